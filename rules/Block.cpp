@@ -1,0 +1,3 @@
+#include "rules/Block.h"
+
+std::string Block::ToString() const { return std::to_string(row) + ", " + std::to_string(col); }

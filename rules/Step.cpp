@@ -1,0 +1,5 @@
+#include "rules/Step.h"
+
+std::string Step::ToString() const {
+  return "[destination=" + destination.ToString() + ", eats=" + (eats ? eats->ToString() : std::string()) + "]";
+}
