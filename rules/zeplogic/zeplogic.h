@@ -62,8 +62,8 @@ typedef struct ZKGameMode {
 } ZKGameMode;
 
 /*
- * `turn` counts plies from 0. `tie` holds the draw counters; its encoding is described
- * at ZK_TIE_* below.
+ * `turn` counts plies from 0; White moves on even plies, Black on odd ones. `tie` holds
+ * the draw counters; its encoding is described at ZK_TIE_* below.
  */
 typedef struct ZKGameState {
   ZKBoard board;
@@ -72,6 +72,25 @@ typedef struct ZKGameState {
   int32_t turn;
   int32_t tie;
 } ZKGameState;
+
+/*
+ * Draw counters kept in ZKGameState.tie, in plies (one move of one side):
+ *   bits 0-7   ZK_TIE_KING_PLIES: successive king moves without a capture, by either side;
+ *              a man move or any capture resets it. ZK_TIE_KING_LIMIT (20 moves each) draws.
+ *   bits 8-15  ZK_TIE_ENDGAME_PLIES: moves played in a small ending against a lone king
+ *              without a capture or a change of ending; a capture or a change resets it.
+ *              Three pieces or fewer with at least one king against a lone king draws at
+ *              ZK_TIE_ENDGAME_LONG_LIMIT (16 moves each); two pieces or fewer against a
+ *              lone king at ZK_TIE_ENDGAME_SHORT_LIMIT (5 moves each).
+ * Other bits are zero. A state with tie 0 simply starts counting afresh.
+ */
+#define ZK_TIE_KING_PLIES_MASK 0x000000FF
+#define ZK_TIE_KING_PLIES_SHIFT 0
+#define ZK_TIE_ENDGAME_PLIES_MASK 0x0000FF00
+#define ZK_TIE_ENDGAME_PLIES_SHIFT 8
+#define ZK_TIE_KING_LIMIT 40
+#define ZK_TIE_ENDGAME_LONG_LIMIT 32
+#define ZK_TIE_ENDGAME_SHORT_LIMIT 10
 
 /* A move: [start, destination] for a plain move, [start, captured1, landing1, ...] for a capture. */
 #define ZK_MOVE_MAX_BLOCKS 64
@@ -111,9 +130,14 @@ void ZKGameState_delete(ZKGameState* state);
 ZKMoveList* ZKGameState_calculateMoves(const ZKGameState* state, ZKError* err);
 void ZKMoveList_free(ZKMoveList* list);
 
-/* Non-zero exactly when `move` is legal in `state`. Malformed moves are simply illegal. */
+/* Non-zero exactly when `move` is legal in `state`: its length and every block equal one
+ * path of ZKGameState_calculateMoves. Malformed moves (bad squares, bad length) are simply
+ * illegal (0, ZK_OK); a NULL state or move gives 0 and ZK_ERR_NULL_ARGUMENT. */
 int32_t ZKGameState_validateMove(const ZKGameState* state, const ZKMove* move, ZKError* err);
-/* Applies a legal move in place; returns ZK_OK or an error code and leaves `state` unchanged. */
+/* Applies a legal move in place; returns ZK_OK or an error code and leaves `state` unchanged
+ * (ZK_ERR_GAME_OVER when the state is not Running, ZK_ERR_ILLEGAL_MOVE for an illegal move).
+ * Afterwards `turn` is one more; when the side now to move has no legal move, `status` is
+ * Winner (the loser is to move); when a draw counter reaches its limit, `status` is Tie. */
 ZKError ZKGameState_applyMove(ZKGameState* state, const ZKMove* move);
 /* Side to move; eColor_Unknown for NULL. */
 eColor ZKGameState_turnColor(const ZKGameState* state);
@@ -121,7 +145,10 @@ eColor ZKGameState_turnColor(const ZKGameState* state);
 ZKPiece* ZKGameState_pieceAtIndex(const ZKGameState* state, int32_t index, ZKError* err);
 void ZKPiece_delete(ZKPiece* piece);
 
-/* Owned best move for `side` on `board` at difficulty 0..4 with the default options. */
+/* Owned best move for `side` on `board` at difficulty 0..4 with the default options, as one
+ * capture path in the layout above. NULL with ZK_ERR_NULL_ARGUMENT for a NULL board,
+ * ZK_ERR_BAD_ARGUMENT for a difficulty outside 0..4 or a side other than White or Black,
+ * ZK_ERR_GAME_OVER when `side` has no legal move. An only move is answered at once. */
 ZKMove* ZKBot_calculateBestMove(const ZKBoard* board, int32_t difficulty, eColor side, ZKError* err);
 
 /* Search options. `timeBudgetMs` <= 0 means the level's default budget; `seed` 0 means

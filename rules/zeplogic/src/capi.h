@@ -1,0 +1,38 @@
+// Conversions between the C records and the generator's types.
+#pragma once
+
+#include "rules/zeplogic/src/movegen.h"
+#include "rules/zeplogic/zeplogic.h"
+
+namespace zk {
+
+inline void SetError(ZKError* err, ZKError code) {
+  if (err) *err = code;
+}
+
+inline Position ToPosition(const ZKBoard& board, eColor side) {
+  Position p;
+  p.white = board.whitePieces;
+  p.black = board.blackPieces;
+  p.kings = board.kingPieces & (board.whitePieces | board.blackPieces);
+  p.toMove = side == eColor_Black ? Black : White;
+  return p;
+}
+
+// [start, destination] for a step, [start, taken1, landing1, ...] for a capture.
+inline void ToZKMove(const MoveRec& m, ZKMove& out) {
+  out.length = 0;
+  out.blocks[out.length++] = m.from;
+  if (m.jumps == 0) {
+    out.blocks[out.length++] = m.to;
+    return;
+  }
+  for (int i = 0; i < m.jumps; ++i) {
+    out.blocks[out.length++] = m.taken[i];
+    out.blocks[out.length++] = m.landing[i];
+  }
+}
+
+static_assert(1 + 2 * kMaxCaptures <= ZK_MOVE_MAX_BLOCKS, "the longest capture must fit a ZKMove");
+
+}  // namespace zk
