@@ -1,0 +1,141 @@
+#include "rules/zeplogic/src/eval.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "rules/zeplogic/src/bitboard.h"
+
+namespace zk {
+
+namespace {
+
+constexpr int kAllPieces = 24;
+
+// Advancement of a man by rows from its own back row: modest while the board is full
+// (an early rush leaves holes), steep once it thins out and crowning decides games.
+constexpr int kAdvanceMid[8] = {0, 2, 4, 6, 8, 10, 13, 0};
+constexpr int kAdvanceEnd[8] = {0, 6, 12, 20, 30, 44, 62, 0};
+
+constexpr int kCentreBonus = 6;      // the four middle squares
+constexpr int kNearCentreBonus = 2;  // the ring round them
+constexpr int kEdgePenalty = 3;      // a man on a side file covers one diagonal only
+constexpr int kGuardInner = 10;      // c1/e1 (and their mirrors): hold off enemy crowning
+constexpr int kGuardOuter = 4;       // a1/g1
+constexpr int kKingMobility = 3;     // per reachable square
+constexpr int kKingOnLongDiagonal = 14;
+constexpr int kTempo = 4;            // side to move
+
+constexpr uint64_t kLongDiagonal = 0x8040201008040201ULL;  // a1-h8
+constexpr uint64_t kCentre = Bit(27) | Bit(29) | Bit(34) | Bit(36);
+constexpr uint64_t kNearCentre = Bit(18) | Bit(20) | Bit(22) | Bit(25) | Bit(38) | Bit(41) | Bit(43) | Bit(45);
+constexpr uint64_t kEdges = kCol0 | kCol7;
+
+// Square of `sq` seen from Black's side: the board turned half a turn.
+constexpr int Mirror(int sq) { return 63 - sq; }
+
+struct SideTables {
+  std::array<int, 64> guard{};  // back-row guard bonus, by square, for this side's men
+};
+
+constexpr SideTables MakeGuard(bool black) {
+  SideTables t;
+  const int squares[4] = {0, 2, 4, 6};
+  const int bonus[4] = {kGuardOuter, kGuardInner, kGuardInner, kGuardOuter};
+  for (int i = 0; i < 4; ++i) t.guard[black ? Mirror(squares[i]) : squares[i]] = bonus[i];
+  return t;
+}
+
+constexpr SideTables kWhiteGuard = MakeGuard(false);
+constexpr SideTables kBlackGuard = MakeGuard(true);
+
+struct Counts {
+  int men = 0;
+  int kings = 0;
+  int Total() const { return men + kings; }
+};
+
+// Positional terms of one side (men `men`, kings `kings`), from that side's view.
+int SideTerms(uint64_t men, uint64_t kings, uint64_t occ, bool black, int total, int enemyMen) {
+  int score = 0;
+  for (uint64_t m = men; m; m &= m - 1) {
+    const int sq = LowSquare(m);
+    const int row = black ? 7 - (sq >> 3) : (sq >> 3);
+    score += (kAdvanceMid[row] * total + kAdvanceEnd[row] * (kAllPieces - total)) / kAllPieces;
+    // The back-row guard only matters while the other side still has men to crown.
+    if (enemyMen > 0) score += (black ? kBlackGuard : kWhiteGuard).guard[sq] * total / kAllPieces;
+  }
+  score += kCentreBonus * Popcount(men & kCentre) + kNearCentreBonus * Popcount(men & kNearCentre);
+  score -= kEdgePenalty * Popcount(men & kEdges);
+  for (uint64_t k = kings; k; k &= k - 1) {
+    const int sq = LowSquare(k);
+    const int reach = Popcount(RayEmpties(sq, 0, occ) | RayEmpties(sq, 1, occ) | RayEmpties(sq, 2, occ) |
+                               RayEmpties(sq, 3, occ));
+    score += kKingMobility * reach;
+  }
+  score += kKingOnLongDiagonal * Popcount(kings & kLongDiagonal);
+  return score;
+}
+
+// Endings the draw counters usually end level: shrink the score so the search prefers
+// real progress (more material) over a nominal edge it cannot convert.
+int ScaleForDraws(int score, Counts w, Counts b) {
+  const bool whiteLone = w.men == 0 && w.kings == 1;
+  const bool blackLone = b.men == 0 && b.kings == 1;
+  if (whiteLone || blackLone) {
+    const Counts strong = whiteLone ? b : w;
+    if (strong.Total() <= 2) return score / 16;
+    if (strong.Total() == 3 && strong.kings >= 1) return score / 4;
+  }
+  if (w.men == 0 && b.men == 0 && std::abs(w.kings - b.kings) <= 1) return score / 8;
+  return score;
+}
+
+}  // namespace
+
+int Evaluate(const Position& pos) {
+  const uint64_t occ = pos.white | pos.black;
+  const uint64_t wMen = pos.white & ~pos.kings;
+  const uint64_t bMen = pos.black & ~pos.kings;
+  const uint64_t wKings = pos.white & pos.kings;
+  const uint64_t bKings = pos.black & pos.kings;
+  const Counts w{Popcount(wMen), Popcount(wKings)};
+  const Counts b{Popcount(bMen), Popcount(bKings)};
+  const int total = w.Total() + b.Total();
+
+  const int material = kManValue * (w.men - b.men) + kKingValue * (w.kings - b.kings);
+  int score = material;
+  // Trading down while ahead brings the win closer: the same edge weighs more on an
+  // emptier board.
+  score += material * (kAllPieces - total) / (2 * kAllPieces);
+  score += SideTerms(wMen, wKings, occ, false, total, b.men);
+  score -= SideTerms(bMen, bKings, occ, true, total, w.men);
+  score = ScaleForDraws(score, w, b);
+
+  const int view = pos.toMove == White ? score : -score;
+  return view + kTempo;
+}
+
+bool HasCapture(const Position& pos) {
+  const bool white = pos.toMove == White;
+  const uint64_t ours = white ? pos.white : pos.black;
+  const uint64_t theirs = white ? pos.black : pos.white;
+  const uint64_t occ = pos.white | pos.black;
+  return ManJumpers(ours & ~pos.kings, theirs, ~occ) || KingJumpers(ours & pos.kings, theirs, occ);
+}
+
+bool HasAnyMove(const Position& pos) {
+  const bool white = pos.toMove == White;
+  const uint64_t ours = white ? pos.white : pos.black;
+  const uint64_t theirs = white ? pos.black : pos.white;
+  const uint64_t occ = pos.white | pos.black;
+  const uint64_t empty = ~occ;
+  const uint64_t men = ours & ~pos.kings;
+  const uint64_t kings = ours & pos.kings;
+  if (ManJumpers(men, theirs, empty) || KingJumpers(kings, theirs, occ)) return true;
+  const uint64_t steps = white ? (Shift<kUpRight>(men) | Shift<kUpLeft>(men)) : (Shift<kDownRight>(men) | Shift<kDownLeft>(men));
+  if (steps & empty) return true;
+  const uint64_t kingSteps = Shift<kUpRight>(kings) | Shift<kUpLeft>(kings) | Shift<kDownRight>(kings) | Shift<kDownLeft>(kings);
+  return (kingSteps & empty) != 0;
+}
+
+}  // namespace zk

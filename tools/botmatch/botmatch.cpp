@@ -1,0 +1,244 @@
+// botmatch: plays two bot levels against each other through the C interface, so the
+// engine's real end-of-game and draw rules decide every game.
+//
+//   botmatch --white L --black L --games N [--seed S] [--openings K] [--time-ms T]
+//            [--jobs J] [--max-plies P]
+//
+// The first level (--white) plays White in even games and Black in odd ones; each pair of
+// games shares one opening of K random plies. --time-ms T gives level 4 a budget of T ms
+// and every other level its default budget scaled by the same factor, so the ratio of the
+// levels' budgets stays as shipped.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "rules/zeplogic/src/search.h"
+#include "rules/zeplogic/zeplogic.h"
+
+namespace {
+
+struct Config {
+  int levelA = -1;  // --white
+  int levelB = -1;  // --black
+  int games = 0;
+  uint64_t seed = 1;
+  int openings = 4;
+  int timeMs = 0;  // 0: shipped budgets
+  int jobs = 0;
+  int maxPlies = 300;
+};
+
+enum class Outcome { AWins, BWins, Draw, Capped };
+
+struct GameRecord {
+  Outcome outcome = Outcome::Draw;
+  int plies = 0;
+};
+
+struct Timings {
+  std::mutex lock;
+  std::vector<double> ms[5];  // per level
+};
+
+uint64_t Mix(uint64_t a, uint64_t b) {
+  uint64_t z = a * 0x9E3779B97F4A7C15ULL + b + 0x632BE59BD9B4E019ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  return z ? z : 1;
+}
+
+int Budget(int level, int timeMs) {
+  if (timeMs <= 0) return 0;
+  const int base = zk::LevelDefaults(level).timeBudgetMs;
+  const int top = zk::LevelDefaults(zk::kMaxLevel).timeBudgetMs;
+  return std::max(1, static_cast<int>(static_cast<int64_t>(base) * timeMs / top));
+}
+
+void Fail(const char* what, ZKError code) {
+  std::fprintf(stderr, "botmatch: %s: %s\n", what, ZKError_message(code));
+  std::exit(2);
+}
+
+GameRecord PlayGame(const Config& cfg, int game, Timings& timings) {
+  const bool aIsWhite = game % 2 == 0;
+  ZKGameMode mode{eGameType_Local, eColor_White, 0};
+  ZKError err = ZK_OK;
+  ZKGameState* state = ZKGameState_new(&mode, &err);
+  if (!state) Fail("new game", err);
+
+  GameRecord rec;
+  // Both games of a pair start from the same random opening.
+  uint64_t rng = Mix(cfg.seed, static_cast<uint64_t>(game / 2));
+  for (int ply = 0; ply < cfg.openings && state->status == eGameStatus_Running; ++ply) {
+    ZKMoveList* list = ZKGameState_calculateMoves(state, &err);
+    if (!list) Fail("move list", err);
+    int n = 0;
+    for (ZKMoveNode* node = list->head; node; node = node->link) ++n;
+    if (n == 0) {
+      ZKMoveList_free(list);
+      break;
+    }
+    rng = Mix(rng, static_cast<uint64_t>(ply));
+    int pick = static_cast<int>(rng % static_cast<uint64_t>(n));
+    ZKMoveNode* node = list->head;
+    while (pick-- > 0) node = node->link;
+    const ZKError applied = ZKGameState_applyMove(state, &node->move);
+    ZKMoveList_free(list);
+    if (applied != ZK_OK) Fail("opening move", applied);
+    ++rec.plies;
+  }
+
+  while (state->status == eGameStatus_Running && rec.plies < cfg.maxPlies) {
+    const eColor side = ZKGameState_turnColor(state);
+    const bool aToMove = (side == eColor_White) == aIsWhite;
+    const int level = aToMove ? cfg.levelA : cfg.levelB;
+    ZKBotOptions opts{Budget(level, cfg.timeMs), Mix(cfg.seed ^ 0xB07ULL, static_cast<uint64_t>(game) * 1000 + static_cast<uint64_t>(rec.plies))};
+    const auto t0 = std::chrono::steady_clock::now();
+    ZKMove* move = ZKBot_calculateBestMoveWithOptions(&state->board, level, side, &opts, &err);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!move) {
+      // The engine ends a game before a side is left without moves.
+      Fail("bot move", err);
+    }
+    {
+      std::lock_guard<std::mutex> g(timings.lock);
+      timings.ms[level].push_back(ms);
+    }
+    if (!ZKGameState_validateMove(state, move, &err)) {
+      std::fprintf(stderr, "botmatch: level %d played an illegal move in game %d at ply %d\n", level, game, rec.plies);
+      std::exit(3);
+    }
+    const ZKError applied = ZKGameState_applyMove(state, move);
+    ZKMove_delete(move);
+    if (applied != ZK_OK) Fail("apply bot move", applied);
+    ++rec.plies;
+  }
+
+  if (state->status == eGameStatus_Winner) {
+    // After the winning move the loser is to move.
+    const eColor winner = eColorCompliment(ZKGameState_turnColor(state));
+    rec.outcome = (winner == eColor_White) == aIsWhite ? Outcome::AWins : Outcome::BWins;
+  } else if (state->status == eGameStatus_Tie) {
+    rec.outcome = Outcome::Draw;
+  } else {
+    rec.outcome = Outcome::Capped;
+  }
+  ZKGameState_delete(state);
+  return rec;
+}
+
+bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno || !end || *end || end == text || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: botmatch --white L --black L --games N [--seed S] [--openings K] [--time-ms T]\n"
+               "                [--jobs J] [--max-plies P]\n"
+               "  L: bot level 0..4; --white is the first level, it plays White in even games\n"
+               "  --time-ms T: level 4 thinks T ms a move, the other levels their default scaled alike\n");
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Config cfg;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    }
+    if (i + 1 >= argc) {
+      Usage();
+      return 1;
+    }
+    long long v = 0;
+    const char* value = argv[++i];
+    bool ok = false;
+    if (arg == "--white") ok = ParseInt(value, 0, 4, v), cfg.levelA = static_cast<int>(v);
+    else if (arg == "--black") ok = ParseInt(value, 0, 4, v), cfg.levelB = static_cast<int>(v);
+    else if (arg == "--games") ok = ParseInt(value, 1, 1000000, v), cfg.games = static_cast<int>(v);
+    else if (arg == "--seed") ok = ParseInt(value, 0, INT64_MAX, v), cfg.seed = static_cast<uint64_t>(v);
+    else if (arg == "--openings") ok = ParseInt(value, 0, 100, v), cfg.openings = static_cast<int>(v);
+    else if (arg == "--time-ms") ok = ParseInt(value, 1, 600000, v), cfg.timeMs = static_cast<int>(v);
+    else if (arg == "--jobs") ok = ParseInt(value, 1, 1024, v), cfg.jobs = static_cast<int>(v);
+    else if (arg == "--max-plies") ok = ParseInt(value, 1, 100000, v), cfg.maxPlies = static_cast<int>(v);
+    if (!ok) {
+      std::fprintf(stderr, "botmatch: bad option %s %s\n", arg.c_str(), value);
+      Usage();
+      return 1;
+    }
+  }
+  if (cfg.levelA < 0 || cfg.levelB < 0 || cfg.games <= 0) {
+    Usage();
+    return 1;
+  }
+  if (cfg.jobs <= 0) cfg.jobs = std::max(1u, std::thread::hardware_concurrency() / 2);
+  cfg.jobs = std::min(cfg.jobs, cfg.games);
+
+  std::vector<GameRecord> records(static_cast<size_t>(cfg.games));
+  Timings timings;
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+  std::vector<std::thread> workers;
+  for (int j = 0; j < cfg.jobs; ++j) {
+    workers.emplace_back([&] {
+      for (int g = next++; g < cfg.games; g = next++) {
+        records[static_cast<size_t>(g)] = PlayGame(cfg, g, timings);
+        const int d = ++done;
+        if (d % 20 == 0) std::fprintf(stderr, "  %d/%d games\n", d, cfg.games);
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+
+  int wins = 0, losses = 0, draws = 0, capped = 0;
+  long long plies = 0;
+  for (const GameRecord& r : records) {
+    plies += r.plies;
+    switch (r.outcome) {
+      case Outcome::AWins: ++wins; break;
+      case Outcome::BWins: ++losses; break;
+      case Outcome::Draw: ++draws; break;
+      case Outcome::Capped: ++draws, ++capped; break;
+    }
+  }
+  const double score = 100.0 * (wins + draws / 2.0) / cfg.games;
+  std::printf("level %d vs level %d: %d games, %d jobs, seed %llu, %d opening plies, %s\n", cfg.levelA, cfg.levelB,
+              cfg.games, cfg.jobs, static_cast<unsigned long long>(cfg.seed), cfg.openings,
+              cfg.timeMs > 0 ? ("level-4 budget " + std::to_string(cfg.timeMs) + " ms, others scaled").c_str()
+                             : "default budgets");
+  std::printf("level %d: wins %d, draws %d (%d at the %d-ply cap), losses %d, score %.1f%%\n", cfg.levelA, wins, draws,
+              capped, cfg.maxPlies, losses, score);
+  std::printf("average game length %.1f plies\n", static_cast<double>(plies) / cfg.games);
+  for (int level : {cfg.levelA, cfg.levelB}) {
+    const auto& v = timings.ms[level];
+    std::printf("level %d: %zu bot moves, median %.1f ms, max %.1f ms per move\n", level, v.size(), Median(v),
+                v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()));
+    if (cfg.levelA == cfg.levelB) break;
+  }
+  return 0;
+}
