@@ -88,6 +88,25 @@ GameState::Serialized GameState::Serialized::FromJson(const nlohmann::json& json
   return out;
 }
 
+GameState::Serialized GameState::Serialized::Of(const ZKGameState& record) {
+  Serialized out;
+  out.status = static_cast<int32_t>(record.status);
+  out.turn = record.turn;
+  out.board = {record.board.whitePieces, record.board.blackPieces, record.board.kingPieces};
+  return out;
+}
+
+nlohmann::json GameState::Serialized::ToJson() const {
+  return nlohmann::json{{"status", status},
+                        {"turn", turn},
+                        {"board",
+                         {{"white_pieces", std::to_string(board.whitePieces)},
+                          {"black_pieces", std::to_string(board.blackPieces)},
+                          {"king_pieces", std::to_string(board.kingPieces)}}}};
+}
+
+void to_json(nlohmann::json& json, const GameState::Serialized& serialized) { json = serialized.ToJson(); }
+
 void from_json(const nlohmann::json& json, GameState::Serialized& serialized) {
   serialized = GameState::Serialized::FromJson(json);
 }

@@ -32,6 +32,10 @@ class GameState {
 
     // std::invalid_argument for a missing key or a value of the wrong kind or range.
     static Serialized FromJson(const nlohmann::json& json);
+    // The position of `record`, as the server sends it.
+    static Serialized Of(const ZKGameState& record);
+    // Masks as strings of decimal digits, so no reader loses bits.
+    nlohmann::json ToJson() const;
   };
 
   // The bot entry the position asks for its move; the engine's by default.
@@ -93,3 +97,4 @@ struct UndoFrame {
 };
 
 void from_json(const nlohmann::json& json, GameState::Serialized& serialized);
+void to_json(nlohmann::json& json, const GameState::Serialized& serialized);

@@ -170,3 +170,25 @@ TEST(ServerPosition, MalformedPositionsFail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ServerPosition, WrittenWithMasksAsDigitStringsAndReadBack) {
+  ZKGameState r{};
+  r.board = {kAll, kHigh, 0};
+  r.status = eGameStatus_Winner;
+  r.turn = 77;
+  r.tie = 9;
+  GameState::Serialized s = GameState::Serialized::Of(r);
+  nlohmann::json json = s;
+  EXPECT_EQ(json.dump(),
+            R"({"board":{"black_pieces":"9223372036854775813","king_pieces":"0","white_pieces":"18446744073709551615"},"status":1,"turn":77})");
+  GameState::Serialized back = json.get<GameState::Serialized>();
+  EXPECT_EQ(back.board.whitePieces, kAll);
+  EXPECT_EQ(back.board.blackPieces, kHigh);
+  EXPECT_EQ(back.board.kingPieces, 0u);
+  EXPECT_EQ(back.status, eGameStatus_Winner);
+  EXPECT_EQ(back.turn, 77);
+}
+
+}  // namespace
