@@ -10,6 +10,12 @@ struct Platform {
   static std::string DeviceModel();      // e.g. "x86_64 QEMU Standard PC"
   static std::string OperatingSystem();  // e.g. "Linux 6.1.0 Debian GNU/Linux 12 (bookworm)"
   static bool IsDevelopmentBuild();      // true unless built with NDEBUG and VESK_RELEASE
+
+  // Opens `url` in the system browser: spawns the opener (xdg-open) with the URL as its
+  // only argument, never through a shell. False when it cannot be started.
+  static bool OpenURL(const std::string& url);
+  // Replaces the opener program (tests, desktops without xdg-open).
+  static void SetURLOpener(const std::string& program);
 };
 
 }  // namespace engine
