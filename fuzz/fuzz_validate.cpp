@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   record.mode.timeLimit = 0;
   record.status = static_cast<eGameStatus>(in.Byte() % 4);
   record.turn = static_cast<int8_t>(in.Byte());
-  record.tie = static_cast<int32_t>(in.Byte()) * 0x01010101;
+  record.tie = static_cast<int32_t>(static_cast<uint32_t>(in.Byte()) * 0x01010101u);
 
   ZKMove move{};
   const uint8_t length = in.Byte();
