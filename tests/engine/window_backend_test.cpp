@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -45,7 +46,9 @@ TEST(NullBackend, QuitFromATaskEndsTheRun) {
 }
 
 TEST(SdlBackend, WindowOpensStepsAndClosesOnQuitEvent) {
-  // The test environment selects SDL's offscreen video driver.
+  // SDL's dummy video driver: the offscreen one loads EGL, whose driver keeps allocations
+  // that the leak checker reports after it is unloaded.
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string error;
   auto backend = engine::SdlBackend::Create({"Vesk test", 320, 180}, &error);
   ASSERT_NE(backend, nullptr) << error;
