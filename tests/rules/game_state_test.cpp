@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,24 @@ TEST(GameState, BotIsAskedAtTheLevelOfTheGame) {
     EXPECT_EQ(call.side, eColor_White);
     EXPECT_TRUE(s.Validate(best)) << best.ToString();
   }
+}
+
+TEST(GameState, BotWorkerKeepsItsOwnHoldOnThePosition) {
+  auto mainHold = std::make_optional<GameState>(Mode(eGameType_Single4, eColor_Black));
+  std::optional<Move> best;
+  std::thread worker([position = *mainHold, &best] {
+    best = position.CalculateBestMove(eColor_White, [](const ZKBoard* b, int32_t d, eColor side, ZKError* err) {
+      ZKBotOptions options{100, 7};
+      return ZKBot_calculateBestMoveWithOptions(b, d, side, &options, err);
+    });
+  });
+  // The main thread moves on and lets go of the position while the bot still reads it.
+  GameState next = mainHold->Apply(mainHold->AvailableMoveList().front());
+  mainHold.reset();
+  worker.join();
+  ASSERT_TRUE(best);
+  EXPECT_TRUE(GameState(Mode(eGameType_Single4, eColor_Black)).Validate(*best)) << best->ToString();
+  EXPECT_EQ(next.turn(), eColor_Black);
 }
 
 TEST(GameState, BotRefusesAGameWithoutALevel) {
