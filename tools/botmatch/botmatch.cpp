@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "rules/zeplogic/src/search.h"
@@ -175,17 +176,22 @@ int main(int argc, char** argv) {
       Usage();
       return 1;
     }
-    long long v = 0;
     const char* value = argv[++i];
+    auto take = [value](long long lo, long long hi, auto& field) {
+      long long v = 0;
+      if (!ParseInt(value, lo, hi, v)) return false;
+      field = static_cast<std::remove_reference_t<decltype(field)>>(v);
+      return true;
+    };
     bool ok = false;
-    if (arg == "--white") ok = ParseInt(value, 0, 4, v), cfg.levelA = static_cast<int>(v);
-    else if (arg == "--black") ok = ParseInt(value, 0, 4, v), cfg.levelB = static_cast<int>(v);
-    else if (arg == "--games") ok = ParseInt(value, 1, 1000000, v), cfg.games = static_cast<int>(v);
-    else if (arg == "--seed") ok = ParseInt(value, 0, INT64_MAX, v), cfg.seed = static_cast<uint64_t>(v);
-    else if (arg == "--openings") ok = ParseInt(value, 0, 100, v), cfg.openings = static_cast<int>(v);
-    else if (arg == "--time-ms") ok = ParseInt(value, 1, 600000, v), cfg.timeMs = static_cast<int>(v);
-    else if (arg == "--jobs") ok = ParseInt(value, 1, 1024, v), cfg.jobs = static_cast<int>(v);
-    else if (arg == "--max-plies") ok = ParseInt(value, 1, 100000, v), cfg.maxPlies = static_cast<int>(v);
+    if (arg == "--white") ok = take(0, 4, cfg.levelA);
+    else if (arg == "--black") ok = take(0, 4, cfg.levelB);
+    else if (arg == "--games") ok = take(1, 1000000, cfg.games);
+    else if (arg == "--seed") ok = take(0, INT64_MAX, cfg.seed);
+    else if (arg == "--openings") ok = take(0, 100, cfg.openings);
+    else if (arg == "--time-ms") ok = take(1, 600000, cfg.timeMs);
+    else if (arg == "--jobs") ok = take(1, 1024, cfg.jobs);
+    else if (arg == "--max-plies") ok = take(1, 100000, cfg.maxPlies);
     if (!ok) {
       std::fprintf(stderr, "botmatch: bad option %s %s\n", arg.c_str(), value);
       Usage();

@@ -75,8 +75,9 @@ struct Frame {
 
 class Searcher {
  public:
-  Searcher(const LevelConfig& config, uint64_t seed)
-      : cfg_(config),
+  Searcher(const LevelConfig& config, uint64_t seed, Clock::time_point start)
+      : start_(start),
+        cfg_(config),
         rng_(seed),
         tt_(std::clamp(config.ttLog2, 8, 24)),
         frames_(kMaxPly + 1),
@@ -85,6 +86,7 @@ class Searcher {
   SearchResult Run(const Position& root);
 
  private:
+  Clock::time_point start_;  // first, so the budget also covers setting up the tables
   int Search(const Position& pos, int depth, int alpha, int beta, int ply);
   int Quiesce(const Position& pos, int alpha, int beta, int ply);
   int Leaf(const Position& pos, int alpha, int beta, int ply);
@@ -111,7 +113,6 @@ class Searcher {
   int rootDepth_ = 1;
   bool timed_ = false;
   bool stop_ = false;
-  Clock::time_point start_;
   Clock::time_point deadline_;
 };
 
@@ -270,7 +271,6 @@ int Searcher::Search(const Position& pos, int depth, int alpha, int beta, int pl
 
 SearchResult Searcher::Run(const Position& root) {
   SearchResult result;
-  start_ = Clock::now();
   timed_ = cfg_.timeBudgetMs > 0;
   deadline_ = start_ + std::chrono::milliseconds(cfg_.timeBudgetMs);
 
@@ -368,7 +368,8 @@ LevelConfig LevelDefaults(int level) {
 
 SearchResult RunSearch(const Position& pos, const LevelConfig& config, uint64_t seed) {
   // Big tables: on the heap, owned by this call, so searches on other threads never meet.
-  auto searcher = std::make_unique<Searcher>(config, seed);
+  const Clock::time_point start = Clock::now();
+  auto searcher = std::make_unique<Searcher>(config, seed, start);
   return searcher->Run(pos);
 }
 
