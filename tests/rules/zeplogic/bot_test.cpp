@@ -309,6 +309,31 @@ TEST(BotCInterface, BadInputIsRefusedWithItsCode) {
   }
 }
 
+// Boards from outside (a saved game, the server) may be nonsense: overlapping colours,
+// pieces on light squares, men on their crowning row. The bot either refuses with a code
+// or answers a move the engine itself accepts on that board; it never crashes.
+TEST(BotCInterface, MalformedBoardsNeverCrash) {
+  uint64_t s = 99;
+  for (int i = 0; i < 60; ++i) {
+    const ZKBoard board{NextRandom(s) & NextRandom(s), NextRandom(s) & NextRandom(s), NextRandom(s)};
+    const eColor side = i % 2 ? eColor_Black : eColor_White;
+    const int level = i % 5;
+    const ZKBotOptions opts{level == zk::kMaxLevel ? 10 : 0, 3};
+    ZKError err = ZK_OK;
+    ZKMove* move = ZKBot_calculateBestMoveWithOptions(&board, level, side, &opts, &err);
+    if (!move) {
+      EXPECT_NE(err, ZK_OK) << "board " << i;
+      continue;
+    }
+    ZKGameState state{};
+    state.board = board;
+    state.mode = ZKGameMode{eGameType_Local, eColor_White, 0};
+    state.turn = side == eColor_White ? 0 : 1;
+    EXPECT_NE(ZKGameState_validateMove(&state, move, nullptr), 0) << "board " << i;
+    ZKMove_delete(move);
+  }
+}
+
 TEST(BotCInterface, SideWithoutMovesIsGameOver) {
   Position p;  // White's man on a1 is blocked by its own man on b2, which Black's c3/d4 pin
   p.white = Sq(0, 0) | Sq(1, 1);
