@@ -1,0 +1,14 @@
+// Combining hash values of a record's identifying members.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace QXNetwork {
+
+template <class T>
+void HashCombine(std::size_t& seed, const T& value) {
+  seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+}  // namespace QXNetwork
