@@ -78,7 +78,7 @@ GameState::Serialized GameState::Serialized::FromJson(const nlohmann::json& json
   constexpr const char* what = "position";
   if (!json.is_object()) Malformed(what, "not a JSON object");
   Serialized out;
-  out.status = ReadInt32(what, json, "status");
+  out.status = static_cast<int32_t>(ReadInteger(what, json, "status", eGameStatus_Running, eGameStatus_Tie));
   out.turn = ReadInt32(what, json, "turn");
   auto board = json.find("board");
   if (board == json.end() || !board->is_object()) Malformed(what, "\"board\" is not an object");
@@ -226,6 +226,9 @@ std::optional<GameState> GameState::Load(const Serialized& serialized) const {
       serialized.board.whitePieces == now.board.whitePieces && serialized.board.blackPieces == now.board.blackPieces &&
       serialized.board.kingPieces == now.board.kingPieces)
     return std::nullopt;
+  // Only the engine's statuses make a record: any other value is not an eGameStatus at all.
+  if (serialized.status < eGameStatus_Running || serialized.status > eGameStatus_Tie)
+    throw std::invalid_argument("position: unknown status " + std::to_string(serialized.status));
   ZKGameState record{};
   record.board = ZKBoard{serialized.board.whitePieces, serialized.board.blackPieces, serialized.board.kingPieces};
   record.mode = now.mode;

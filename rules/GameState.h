@@ -30,7 +30,8 @@ class GameState {
     int32_t turn = 0;
     Board board;
 
-    // std::invalid_argument for a missing key or a value of the wrong kind or range.
+    // std::invalid_argument for a missing key, a value of the wrong kind or range, or a
+    // status that is not an eGameStatus.
     static Serialized FromJson(const nlohmann::json& json);
     // The position of `record`, as the server sends it.
     static Serialized Of(const ZKGameState& record);
@@ -74,7 +75,7 @@ class GameState {
   // The position after a legal move; ArgumentOutOfRangeError("move") for any other.
   GameState Apply(const Move& move) const;
   // None when the server's position is the one held (tie aside); else that position in
-  // this game's mode, tie 0.
+  // this game's mode, tie 0. std::invalid_argument for a status the engine does not know.
   std::optional<GameState> Load(const Serialized& serialized) const;
 
   // The saved-game text: {"board":"w;b;k","mode":{"color","type","time_limit"},"tie","turn","status"}.

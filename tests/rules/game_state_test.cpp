@@ -297,6 +297,14 @@ TEST_F(LoadServerPosition, AnyChangedFieldGivesANewStateInTheCurrentMode) {
   }
 }
 
+TEST_F(LoadServerPosition, UnknownStatusIsRefused) {
+  for (int32_t status : {-50, 3}) {
+    GameState::Serialized s = Same();
+    s.status = status;
+    EXPECT_THROW((void)state.Load(s), std::invalid_argument) << status;
+  }
+}
+
 TEST(GameState, SavedGameTextRestoresAPlayablePosition) {
   GameState s(Mode(eGameType_Single2, eColor_White, 10));
   s = s.Apply(s.AvailableMoveList().back());

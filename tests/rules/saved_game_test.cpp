@@ -157,6 +157,8 @@ TEST(ServerPosition, MalformedPositionsFail) {
            R"({"status":0,"turn":1})",
            R"({"status":0,"turn":1,"board":"1;2;3"})",
            R"({"status":"0","turn":1,"board":)" + masks + "}",
+           R"({"status":-50,"turn":1,"board":)" + masks + "}",
+           R"({"status":3,"turn":1,"board":)" + masks + "}",
            R"({"status":0,"turn":1,"board":{"white_pieces":1,"black_pieces":2}})",
            R"({"status":0,"turn":1,"board":{"white_pieces":-1,"black_pieces":2,"king_pieces":0}})",
            R"({"status":0,"turn":1,"board":{"white_pieces":1.5,"black_pieces":2,"king_pieces":0}})",
