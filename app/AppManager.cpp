@@ -1,0 +1,76 @@
+#include "app/AppManager.h"
+
+#include <stdexcept>
+
+#include "app/EngineCallbacksManager.h"
+#include "app/TaskRunner.h"
+#include "app/log/Logger.h"
+#include "engine/Engine.h"
+#include "engine/Preferences.h"
+
+namespace {
+
+std::unique_ptr<AppManager> _instance;
+AppManager::Environment prepared;
+bool shutDown = false;
+
+}  // namespace
+
+void AppManager::Prepare(Environment environment) {
+  prepared = std::move(environment);
+  shutDown = false;
+}
+
+AppManager* AppManager::Published() { return _instance.get(); }
+
+AppManager* AppManager::Instance() {
+  if (_instance || shutDown) return _instance.get();
+  if (!prepared.preferences) throw std::logic_error("AppManager::Prepare must name the preferences store");
+  if (!engine::Engine::Current()) throw std::logic_error("AppManager needs a running engine");
+  std::unique_ptr<AppManager> app(new AppManager(prepared));
+  _instance = std::move(app);
+  _instance->Launch();
+  return _instance.get();
+}
+
+void AppManager::Shutdown() {
+  shutDown = true;
+  _instance.reset();
+}
+
+AppManager::AppManager(const Environment& environment) : environment_(environment) {
+  // Each manager only builds its own state here: the object is not published yet.
+  logger = MakeOwned<Logger>();
+  if (environment_.constructUpperLayers) environment_.constructUpperLayers(*this);
+}
+
+AppManager::~AppManager() {
+  // Upper layers first: they may still write through `persistence` while going.
+  users.reset();
+  logger.reset();
+}
+
+void AppManager::Launch() {
+  engine::Engine& e = *engine::Engine::Current();
+  e.SetTargetFrameRate(60);
+  EngineCallbacksManager::Instance()->Nop();
+  if (environment_.launchUpperLayers) environment_.launchUpperLayers(*this);
+}
+
+// Only the game scene's pair will act, once the game manager exists.
+void AppManager::SceneDidLoad(SplashSceneLoader&) {}
+void AppManager::SceneDidUnload(SplashSceneLoader&) {}
+void AppManager::SceneDidLoad(MenuSceneLoader&) {}
+void AppManager::SceneDidUnload(MenuSceneLoader&) {}
+void AppManager::SceneDidLoad(GameSceneLoader&) {}
+void AppManager::SceneDidUnload(GameSceneLoader&) {}
+
+void AppManager::Update() {}
+
+void AppManager::OnApplicationPause(bool) {}
+
+void AppManager::OnApplicationQuit() {}
+
+void AppManager::TransitionToMenuScene() {
+  if (engine::Engine* e = engine::Engine::Current()) e->LoadScene("MenuScene");
+}

@@ -1,0 +1,11 @@
+#include "app/GameSceneLoader.h"
+
+#include "app/AppManager.h"
+
+void GameSceneLoader::Awake() {
+  if (AppManager* app = AppManager::Instance()) app->SceneDidLoad(*this);
+}
+
+void GameSceneLoader::OnDestroy() {
+  if (AppManager* app = AppManager::Published()) app->SceneDidUnload(*this);
+}

@@ -1,0 +1,11 @@
+#include "app/MenuSceneLoader.h"
+
+#include "app/AppManager.h"
+
+void MenuSceneLoader::Awake() {
+  if (AppManager* app = AppManager::Instance()) app->SceneDidLoad(*this);
+}
+
+void MenuSceneLoader::OnDestroy() {
+  if (AppManager* app = AppManager::Published()) app->SceneDidUnload(*this);
+}
