@@ -272,7 +272,8 @@ int Searcher::Search(const Position& pos, int depth, int alpha, int beta, int pl
 SearchResult Searcher::Run(const Position& root) {
   SearchResult result;
   timed_ = cfg_.timeBudgetMs > 0;
-  deadline_ = start_ + std::chrono::milliseconds(cfg_.timeBudgetMs);
+  // Stop a little early: unwinding and handing the move back must fit in the budget too.
+  deadline_ = start_ + std::chrono::microseconds(int64_t{cfg_.timeBudgetMs} * 970);
 
   MoveList rootList;
   GenerateMoves(root, rootList, true);
