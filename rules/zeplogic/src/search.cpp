@@ -86,7 +86,6 @@ class Searcher {
   SearchResult Run(const Position& root);
 
  private:
-  Clock::time_point start_;  // first, so the budget also covers setting up the tables
   int Search(const Position& pos, int depth, int alpha, int beta, int ply);
   int Quiesce(const Position& pos, int alpha, int beta, int ply);
   int Leaf(const Position& pos, int alpha, int beta, int ply);
@@ -102,6 +101,7 @@ class Searcher {
     if (timed_ && (nodes_ & kTimeCheckMask) == 0 && Clock::now() >= deadline_) stop_ = true;
   }
 
+  Clock::time_point start_;  // the caller's start: the budget also covers setting up the tables
   LevelConfig cfg_;
   Rng rng_;
   TranspositionTable tt_;
