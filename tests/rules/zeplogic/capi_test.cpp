@@ -72,7 +72,7 @@ TEST(CRecords, NewStateCopyAndNullArguments) {
   ZKGameState* c = ZKGameState_copy(s, &err);
   ASSERT_NE(c, nullptr);
   EXPECT_TRUE(SameState(*s, *c));
-  ASSERT_EQ(ZKGameState_applyMove(c, Ptr(ToZK(ParseMove("c3-d4"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(c, Ptr(ToZK(ParseMove("c3-d4")))), ZK_OK);
   EXPECT_FALSE(SameState(*s, *c)) << "a copy is independent";
   EXPECT_EQ(ZKGameState_turnColor(c), eColor_Black);
   ZKGameState_delete(c);
@@ -157,8 +157,8 @@ TEST(CMoveList, StartPositionAndFinishedGames) {
   for (eGameStatus st : {eGameStatus_Winner, eGameStatus_Tie}) {
     s.status = st;
     EXPECT_TRUE(testutil::CListPaths(s).empty());
-    EXPECT_EQ(ZKGameState_validateMove(&s, Ptr(ToZK(ParseMove("c3-d4")), nullptr), 0);
-    EXPECT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("c3-d4"))), ZK_ERR_GAME_OVER);
+    EXPECT_EQ(ZKGameState_validateMove(&s, Ptr(ToZK(ParseMove("c3-d4"))), nullptr), 0);
+    EXPECT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("c3-d4")))), ZK_ERR_GAME_OVER);
   }
 }
 
@@ -169,7 +169,7 @@ TEST(CValidate, ExactPathsOnlyAndMalformedMovesAreJustIllegal) {
   ASSERT_EQ(list.size(), 2u);
   for (const auto& m : list) {
     ZKError err = ZK_ERR_NO_MEMORY;
-    EXPECT_EQ(ZKGameState_validateMove(&s, Ptr(ToZK(m), &err), 1);
+    EXPECT_EQ(ZKGameState_validateMove(&s, Ptr(ToZK(m)), &err), 1);
     EXPECT_EQ(err, ZK_OK);
   }
   const reference::Blocks legal = ParseMove("c3:d4:e5:d6:c7:b6:a5:b4:c3");
@@ -187,7 +187,7 @@ TEST(CValidate, ExactPathsOnlyAndMalformedMovesAreJustIllegal) {
   };
   for (const auto& b : bad) {
     ZKError err = ZK_ERR_NO_MEMORY;
-    EXPECT_EQ(ZKGameState_validateMove(&s, Ptr(ToZK(b), &err), 0) << testutil::FormatMove(b);
+    EXPECT_EQ(ZKGameState_validateMove(&s, Ptr(ToZK(b)), &err), 0) << testutil::FormatMove(b);
     EXPECT_EQ(err, ZK_OK);
   }
   ZKMove lengths = ToZK(legal);
@@ -209,15 +209,15 @@ TEST(CApply, IllegalMoveLeavesTheStateUnchanged) {
   ZKGameState s = testutil::StateOf(zk::StartPosition(), 0);
   s.tie = 3;
   const ZKGameState before = s;
-  EXPECT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("c3-c4"))), ZK_ERR_ILLEGAL_MOVE);
-  EXPECT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("d6-c5"))), ZK_ERR_ILLEGAL_MOVE);
+  EXPECT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("c3-c4")))), ZK_ERR_ILLEGAL_MOVE);
+  EXPECT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("d6-c5")))), ZK_ERR_ILLEGAL_MOVE);
   EXPECT_EQ(ZKGameState_applyMove(&s, nullptr), ZK_ERR_NULL_ARGUMENT);
   EXPECT_TRUE(SameState(s, before));
 }
 
 TEST(CApply, CaptureRemovesPiecesAndLastCaptureWins) {
   ZKGameState s = StateFrom({{"c3"}, {}, {"d4", "b4", "d6", "b6"}, {}, zk::White});
-  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("c3:b4:a5:b6:c7:d6:e5:d4:c3"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("c3:b4:a5:b6:c7:d6:e5:d4:c3")))), ZK_OK);
   EXPECT_EQ(s.board.whitePieces, uint64_t{1} << Sq("c3"));
   EXPECT_EQ(s.board.blackPieces, 0u);
   EXPECT_EQ(s.status, eGameStatus_Winner);
@@ -228,7 +228,7 @@ TEST(CApply, CaptureRemovesPiecesAndLastCaptureWins) {
 TEST(CApply, SideLeftWithoutMovesLoses) {
   // Black's man on a5 is stuck behind b4 with c3 covering the jump.
   ZKGameState s = StateFrom({{"b4", "c3", "h2"}, {}, {"a5"}, {}, zk::White});
-  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("h2-g3"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("h2-g3")))), ZK_OK);
   EXPECT_EQ(s.status, eGameStatus_Winner);
   EXPECT_EQ(ZKGameState_turnColor(&s), eColor_Black);
   EXPECT_TRUE(testutil::CListPaths(s).empty());
@@ -236,7 +236,7 @@ TEST(CApply, SideLeftWithoutMovesLoses) {
 
 TEST(CApply, CrownsOnlyWhereTheMoveEnds) {
   ZKGameState s = StateFrom({{"d6", "a1"}, {}, {"e7", "g7", "a7"}, {}, zk::White});
-  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("d6:e7:f8:g7:h6"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("d6:e7:f8:g7:h6")))), ZK_OK);
   ZKPiece* p = ZKGameState_pieceAtIndex(&s, Sq("h6"), nullptr);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->type, ePieceType_Reg);
@@ -248,7 +248,7 @@ TEST(CApply, CrownsOnlyWhereTheMoveEnds) {
 void PlayCycle(ZKGameState& s, const std::vector<std::string>& cycle, int plies, int tieAt) {
   for (int ply = 1; ply <= plies; ++ply) {
     const std::string& text = cycle[static_cast<size_t>(ply - 1) % cycle.size()];
-    ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove(text))), ZK_OK) << "ply " << ply << " " << text;
+    ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove(text)))), ZK_OK) << "ply " << ply << " " << text;
     ASSERT_EQ(s.status, ply < tieAt ? eGameStatus_Running : eGameStatus_Tie) << "ply " << ply;
   }
 }
@@ -275,7 +275,7 @@ TEST(CDraws, TwoPiecesAgainstALoneKingDrawAfterFiveEach) {
 
 TEST(CDraws, ThreeMenAgainstALoneKingIsNoSmallEnding) {
   ZKGameState s = StateFrom({{"a3", "c1", "e1"}, {}, {}, {"h2"}, zk::Black});
-  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("h2-g1"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("h2-g1")))), ZK_OK);
   EXPECT_EQ(EndingPlies(s), 0);
   EXPECT_EQ(KingPlies(s), 1);
 }
@@ -284,16 +284,16 @@ TEST(CDraws, ManMovesAndCapturesResetTheCounters) {
   ZKGameState s = StateFrom({{"a3", "c1"}, {"a1"}, {}, {"h2"}, zk::White});
   s.tie = (ZK_TIE_KING_LIMIT - 1) << ZK_TIE_KING_PLIES_SHIFT;
   ZKGameState man = s;
-  ASSERT_EQ(ZKGameState_applyMove(&man, Ptr(ToZK(ParseMove("a3-b4"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(&man, Ptr(ToZK(ParseMove("a3-b4")))), ZK_OK);
   EXPECT_EQ(man.status, eGameStatus_Running);
   EXPECT_EQ(KingPlies(man), 0);
   EXPECT_EQ(EndingPlies(man), 1);
-  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("a1-b2"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("a1-b2")))), ZK_OK);
   EXPECT_EQ(s.status, eGameStatus_Tie) << "the fortieth king move";
 
   ZKGameState cap = StateFrom({{}, {"a1"}, {"c3", "h6"}, {"h2", "b8"}, zk::White});
   cap.tie = ((ZK_TIE_KING_LIMIT - 1) << ZK_TIE_KING_PLIES_SHIFT) | (5 << ZK_TIE_ENDGAME_PLIES_SHIFT);
-  ASSERT_EQ(ZKGameState_applyMove(&cap, Ptr(ToZK(ParseMove("a1:c3:d4"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(&cap, Ptr(ToZK(ParseMove("a1:c3:d4")))), ZK_OK);
   EXPECT_EQ(cap.tie, 0);
   EXPECT_EQ(cap.status, eGameStatus_Running);
 }
@@ -301,9 +301,9 @@ TEST(CDraws, ManMovesAndCapturesResetTheCounters) {
 TEST(CApply, TurnWrapsWithoutOverflow) {
   ZKGameState s = testutil::StateOf(zk::StartPosition(), 0);
   s.turn = INT32_MAX - 1;  // even: White to move
-  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("c3-d4"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("c3-d4")))), ZK_OK);
   EXPECT_EQ(s.turn, INT32_MAX);
-  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("d6-c5"))), ZK_OK);
+  ASSERT_EQ(ZKGameState_applyMove(&s, Ptr(ToZK(ParseMove("d6-c5")))), ZK_OK);
   EXPECT_EQ(ZKGameState_turnColor(&s), eColor_White);
 }
 
