@@ -1,5 +1,8 @@
 #include "rules/zeplogic/src/movegen.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "rules/zeplogic/src/bitboard.h"
 
 namespace zk {
@@ -101,7 +104,7 @@ void Generate(const Position& pos, MoveList& out, bool unique) {
 
 // Number of moves without building the list when nothing can capture (most leaves).
 template <Side Us>
-uint64_t CountMoves(const Position& pos, bool unique) {
+uint64_t CountMoves(const Position& pos, bool unique, MoveList& scratch) {
   const uint64_t ours = Us == White ? pos.white : pos.black;
   const uint64_t theirs = (Us == White ? pos.black : pos.white) & ~ours;
   const uint64_t occ = pos.white | pos.black;
@@ -109,9 +112,8 @@ uint64_t CountMoves(const Position& pos, bool unique) {
   const uint64_t men = ours & ~pos.kings;
   const uint64_t kings = ours & pos.kings;
   if (ManJumpers(men, theirs, empty) | KingJumpers(kings, theirs, occ)) {
-    MoveList list;
-    Generate<Us>(pos, list, unique);
-    return static_cast<uint64_t>(list.count);
+    Generate<Us>(pos, scratch, unique);
+    return static_cast<uint64_t>(scratch.count);
   }
   constexpr int kFwdA = Us == White ? kUpRight : kDownRight;
   constexpr int kFwdB = Us == White ? kUpLeft : kDownLeft;
@@ -124,14 +126,16 @@ uint64_t CountMoves(const Position& pos, bool unique) {
   return n;
 }
 
+// `lists` holds one buffer per remaining ply, made once per Perft call: a MoveList is
+// large, and building one per node would cost more than generating into it.
 template <Side Us>
-uint64_t PerftSide(const Position& pos, int depth, bool unique) {
-  if (depth == 1) return CountMoves<Us>(pos, unique);
-  MoveList list;
+uint64_t PerftSide(const Position& pos, int depth, bool unique, MoveList* lists) {
+  if (depth == 1) return CountMoves<Us>(pos, unique, lists[0]);
+  MoveList& list = lists[depth - 1];
   Generate<Us>(pos, list, unique);
   uint64_t n = 0;
   constexpr Side kThem = Us == White ? Black : White;
-  for (int i = 0; i < list.count; ++i) n += PerftSide<kThem>(MakeMove(pos, list.moves[i]), depth - 1, unique);
+  for (int i = 0; i < list.count; ++i) n += PerftSide<kThem>(MakeMove(pos, list.moves[i]), depth - 1, unique, lists);
   return n;
 }
 
@@ -172,7 +176,9 @@ Position MakeMove(const Position& pos, const MoveRec& move) {
 
 uint64_t Perft(const Position& pos, int depth, bool unique) {
   if (depth <= 0) return 1;
-  return pos.toMove == White ? PerftSide<White>(pos, depth, unique) : PerftSide<Black>(pos, depth, unique);
+  std::vector<MoveList> lists(static_cast<std::size_t>(depth));
+  return pos.toMove == White ? PerftSide<White>(pos, depth, unique, lists.data())
+                             : PerftSide<Black>(pos, depth, unique, lists.data());
 }
 
 }  // namespace zk
