@@ -1,5 +1,6 @@
-// Internal to the records library: each record's members in wire order with their JSON
-// names, and the one reader and writer that walk them.
+// Each record's members in wire order with their JSON names, and the one reader and
+// writer that walk them. Records of other layers (stored settings, the user) declare a
+// `Members` table of their own next to their type and use the same walkers.
 #pragma once
 
 #include <cfloat>
@@ -223,6 +224,7 @@ class Writer {
   }
 
   Json Value(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+  Json Value(const std::string& text) { return Json(text); }
   Json Value(const std::optional<DateTime>& at) { return at ? Json(at->ToIso()) : Json(nullptr); }
   Json Value(bool b) { return Json(b); }
   Json Value(std::int32_t n) { return Json(n); }
@@ -270,6 +272,12 @@ class Reader {
   }
 
   void Value(const Json& in, std::optional<std::string>& text, const std::string& path) {
+    if (in.is_null()) return;
+    if (!in.is_string()) Fail(path, "a text", in);
+    text = in.get<std::string>();
+  }
+
+  void Value(const Json& in, std::string& text, const std::string& path) {
     if (in.is_null()) return;
     if (!in.is_string()) Fail(path, "a text", in);
     text = in.get<std::string>();
