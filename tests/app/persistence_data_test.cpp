@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "PersistenceFixture.h"
+#include "persistence_fixture.h"
 #include "app/persistence/Migration.h"
 
 using persistencetest::Fixture;

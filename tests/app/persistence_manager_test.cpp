@@ -1,7 +1,7 @@
 // Stored keys, raw and JSON reads, write-through, and the end-of-frame notification.
 #include <gtest/gtest.h>
 
-#include "PersistenceFixture.h"
+#include "persistence_fixture.h"
 #include "net/records/Profile.h"
 
 using persistencetest::Fixture;
