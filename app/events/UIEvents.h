@@ -1,7 +1,7 @@
 // The process-wide catalogue of events that cross subsystems. Each event is created on
 // first use and lives until the process ends, so a reference to one may be kept.
 // Types of layers above this one are only declared here and travel as pointers (scene
-// objects) or shared pointers (the user).
+// objects) or shared pointers (the user); records and moves travel by value.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +11,14 @@
 #include <string>
 
 #include "app/events/QXEvent.h"
+#include "net/records/Account.h"
+#include "net/records/Chat.h"
+#include "net/records/Game.h"
+#include "net/records/Profile.h"
+#include "net/records/Room.h"
 #include "rules/Block.h"
 #include "rules/Move.h"
 #include "rules/zeplogic/zeplogic.h"
-
-namespace QXNetwork {
-struct Account;
-struct Chat;
-struct Game;
-struct Profile;
-struct Room;
-}  // namespace QXNetwork
 
 class User;
 class Tile;
