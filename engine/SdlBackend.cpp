@@ -22,6 +22,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowConfig& config, std::
     if (error) *error = std::string(step) + ": " + SDL_GetError();
     return nullptr;
   };
+  // Let SDL_Quit release D-Bus too, so a clean quit leaves nothing allocated.
+  SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video");
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
   backend->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
