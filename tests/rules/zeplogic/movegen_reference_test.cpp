@@ -74,12 +74,17 @@ TEST(MovegenReference, RandomGamesFromScatteredBoards) {
 
 TEST(MovegenReference, PerftMatchesOnScatteredBoards) {
   std::mt19937_64 rng(99);
-  for (int i = 0; i < 40; ++i) {
+  int modesDiffer = 0;
+  for (int i = 0; i < 60; ++i) {
     const zk::Position pos = testutil::RandomPosition(rng(), 6 + static_cast<int>(rng() % 14));
+    uint64_t counts[2] = {};
     for (bool unique : {false, true}) {
-      EXPECT_EQ(zk::Perft(pos, 3, unique), reference::Perft(pos, 3, unique)) << Describe(pos) << " unique " << unique;
+      counts[unique] = zk::Perft(pos, 4, unique);
+      EXPECT_EQ(counts[unique], reference::Perft(pos, 4, unique)) << Describe(pos) << " unique " << unique;
     }
+    if (counts[0] != counts[1]) ++modesDiffer;
   }
+  EXPECT_GT(modesDiffer, 0) << "the sample should hold positions where paths and unique moves part";
 }
 
 TEST(MovegenReference, PerftMatchesFromTheStart) {
