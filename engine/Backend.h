@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/input/Input.h"
+
 namespace engine {
 
 class Engine;
@@ -17,6 +19,13 @@ class Backend {
   virtual void Present() = 0;
   virtual glm::ivec2 ScreenSize() const = 0;
   virtual bool HasWindow() const = 0;
+
+  // This frame's pointer, key and text input; PollEvents applies what was queued.
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+
+ protected:
+  Input input_;
 };
 
 }  // namespace engine

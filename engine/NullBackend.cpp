@@ -5,6 +5,7 @@
 namespace engine {
 
 void NullBackend::PollEvents(Engine& engine) {
+  input_.BeginFrame();
   std::vector<Event> events;
   events.swap(events_);
   for (Event e : events) {

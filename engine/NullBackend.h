@@ -1,4 +1,5 @@
-// A backend with no window and no devices. Events can be queued by hand (tests, scripts).
+// A backend with no window and no devices. Events can be queued by hand (tests, scripts),
+// input events through input().
 #pragma once
 
 #include <vector>
