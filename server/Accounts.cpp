@@ -1,0 +1,174 @@
+#include "server/Accounts.h"
+
+#include "server/Token.h"
+
+#include <chrono>
+#include <vector>
+
+namespace server {
+
+namespace {
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+std::int64_t SystemNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+constexpr int kMaxStatPerPush = 100000;  // far more bot games than a minute can hold
+
+bool SaneStat(const QXNetwork::Stat& s) {
+  return s.wins >= 0 && s.loses >= 0 && s.wins <= kMaxStatPerPush && s.loses <= kMaxStatPerPush;
+}
+}  // namespace
+
+std::optional<std::string> CheckUsername(std::string_view name) {
+  if (name.size() < 3 || name.size() > 16) return "must be 3 to 16 characters";
+  if (!IsAsciiLetter(name.front())) return "must start with a letter";
+  for (char c : name)
+    if (!IsAsciiLetter(c) && !IsDigit(c) && c != '_' && c != '-') return "only letters, digits, _ and -";
+  if (StartsWithNoCase(name, "guest")) return "names starting with guest are reserved";
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckEmail(std::string_view email) {
+  if (email.empty() || email.size() > 254) return "e-mail address missing or too long";
+  auto at = email.find('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 >= email.size() || email.find('@', at + 1) != email.npos)
+    return "not an e-mail address";
+  for (unsigned char c : email)
+    if (c <= 0x20 || c >= 0x7f || c == '<' || c == '>' || c == '"' || c == '\\' || c == ',' || c == ';')
+      return "not an e-mail address";
+  if (email.find('.', at) == std::string_view::npos) return "not an e-mail address";
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckPassword(std::string_view password) {
+  if (password.size() < 8) return "password must have at least 8 characters";
+  if (password.size() > 128) return "password must have at most 128 characters";
+  return std::nullopt;
+}
+
+bool IsValidAdUid(std::string_view uid) {
+  if (uid.empty() || uid.size() > 64) return false;
+  for (char c : uid)
+    if (!IsAsciiLetter(c) && !IsDigit(c) && c != '-' && c != '_') return false;
+  return true;
+}
+
+Accounts::Accounts(Store& store, const ServerSettings& settings, Now now)
+    : store_(store), settings_(settings), now_(now ? std::move(now) : Now(SystemNow)) {}
+
+IssuedToken Accounts::CreateGuest() {
+  // Collisions of 128-bit ids and 256-bit tokens do not happen; a six-digit name can.
+  for (int attempt = 0;; ++attempt) {
+    NewGuest guest;
+    guest.accountUid = RandomUid();
+    guest.profileUid = RandomUid();
+    unsigned digits  = static_cast<unsigned>(std::stoul(RandomHex(4), nullptr, 16) % 1000000u);
+    std::string num  = std::to_string(digits);
+    guest.username   = "Guest" + std::string(6 - num.size(), '0') + num;
+    if (attempt >= 8) guest.username = "Guest" + RandomHex(6);
+    std::string token = GenerateToken();
+    guest.tokenHash   = HashToken(token);
+    guest.coins       = settings_.startingCoins;
+    guest.rating      = settings_.startingRating;
+    guest.now         = now_();
+    try {
+      AccountId id = store_.CreateGuest(guest);
+      return {id, std::move(token)};
+    } catch (const StoreConflict&) {
+      if (attempt >= 16) throw;
+    }
+  }
+}
+
+std::optional<AccountId> Accounts::Authenticate(std::string_view token) {
+  if (!IsWellFormedToken(token)) return std::nullopt;
+  return store_.FindByTokenHash(HashToken(token));
+}
+
+IssuedToken Accounts::Verify(std::string_view token) {
+  if (auto id = Authenticate(token)) return {*id, std::string(token)};
+  return CreateGuest();
+}
+
+QXNetwork::LeaderboardData Accounts::Leaderboard(AccountId id) {
+  QXNetwork::LeaderboardData data;
+  data.global      = store_.TopPlayers(settings_.leaderboardSize);
+  data.user.global = store_.PlaceOf(id);
+  return data;
+}
+
+int Accounts::ClaimDailyReward(AccountId id) {
+  auto credited = store_.ClaimDailyReward(id, now_(), settings_.configuration.dailyReward);
+  if (credited && *credited > 0) Notify(id, AccountChange::Profile);
+  return credited.value_or(0);
+}
+
+bool Accounts::WatchedVideoAd(AccountId id, const std::string& adUid) {
+  bool credited = store_.CreditVideoAd(id, adUid, settings_.configuration.videoAds.reward.coins, now_());
+  if (credited) Notify(id, AccountChange::Profile);
+  return credited;
+}
+
+std::optional<std::string> Accounts::UpdateUsername(AccountId id, const std::string& name) {
+  if (auto bad = CheckUsername(name)) return bad;
+  switch (store_.SetUsername(id, name)) {
+    case StoreOutcome::Ok: break;
+    case StoreOutcome::UsernameTaken: return "name taken";
+    default: return "no such account";
+  }
+  Notify(id, AccountChange::Account);
+  return std::nullopt;
+}
+
+bool Accounts::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d) {
+  for (const auto* s : {&d.level0, &d.level1, &d.level2, &d.level3, &d.level4})
+    if (!SaneStat(*s)) return false;
+  if (!store_.AddOfflineStats(id, d)) return false;
+  Notify(id, AccountChange::Profile);
+  return true;
+}
+
+StoreOutcome Accounts::Register(AccountId id, const Registration& registration) {
+  StoreOutcome outcome = store_.Register(id, registration);
+  if (outcome == StoreOutcome::Ok) Notify(id, AccountChange::Account);
+  return outcome;
+}
+
+bool Accounts::RefreshLeaderboard() {
+  if (!store_.SnapshotLeaderboard()) return false;
+  Notify(0, AccountChange::Leaderboard);
+  return true;
+}
+
+int Accounts::Subscribe(Listener listener) {
+  listeners_[nextHandle_] = std::move(listener);
+  return nextHandle_++;
+}
+
+void Accounts::Unsubscribe(int handle) { listeners_.erase(handle); }
+
+void Accounts::Notify(AccountId id, AccountChange change) {
+  // Listeners may unsubscribe while being told.
+  std::vector<int> handles;
+  for (const auto& [handle, listener] : listeners_) handles.push_back(handle);
+  for (int handle : handles) {
+    auto it = listeners_.find(handle);
+    if (it != listeners_.end()) it->second(id, change);
+  }
+}
+
+}  // namespace server

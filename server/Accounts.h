@@ -1,0 +1,71 @@
+#pragma once
+// Account rules on top of the store: guest creation, tokens, rewards, names, registration.
+// Every change is announced to listeners so live channels can push the new data.
+#include "server/Settings.h"
+#include "server/Store.h"
+
+#include "net/records/LeaderboardData.h"
+#include "net/records/Stat.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+enum class AccountChange { Account, Profile, Leaderboard };
+
+struct IssuedToken {
+  AccountId   id = 0;
+  std::string token;  // the only place the clear token exists; it is never stored
+};
+
+// Why a chosen user name is refused, or nothing when it is acceptable.
+std::optional<std::string> CheckUsername(std::string_view name);
+std::optional<std::string> CheckEmail(std::string_view email);
+std::optional<std::string> CheckPassword(std::string_view password);
+bool                       IsValidAdUid(std::string_view uid);
+
+class Accounts {
+ public:
+  using Now      = std::function<std::int64_t()>;  // unix seconds
+  using Listener = std::function<void(AccountId id, AccountChange change)>;  // id 0: everyone
+
+  Accounts(Store& store, const ServerSettings& settings, Now now = nullptr);
+
+  IssuedToken              CreateGuest();
+  std::optional<AccountId> Authenticate(std::string_view token);
+  // The same token when it is known; otherwise a fresh guest's, so a client whose token
+  // was lost on our side can always start again.
+  IssuedToken Verify(std::string_view token);
+
+  std::optional<QXNetwork::Account> Account(AccountId id) { return store_.LoadAccount(id); }
+  std::optional<QXNetwork::Profile> Profile(AccountId id) { return store_.LoadProfile(id); }
+  QXNetwork::LeaderboardData        Leaderboard(AccountId id);
+
+  int  ClaimDailyReward(AccountId id);                          // coins credited
+  bool WatchedVideoAd(AccountId id, const std::string& adUid);  // true when credited now
+  std::optional<std::string> UpdateUsername(AccountId id, const std::string& name);  // refusal reason
+  bool                       AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
+  StoreOutcome               Register(AccountId id, const Registration& registration);
+  bool                       RefreshLeaderboard();
+
+  int  Subscribe(Listener listener);
+  void Unsubscribe(int handle);
+
+  const ServerSettings& settings() const { return settings_; }
+  std::int64_t          now() const { return now_(); }
+
+ private:
+  void Notify(AccountId id, AccountChange change);
+
+  Store&                  store_;
+  const ServerSettings&   settings_;
+  Now                     now_;
+  std::map<int, Listener> listeners_;
+  int                     nextHandle_ = 1;
+};
+
+}  // namespace server

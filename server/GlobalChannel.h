@@ -1,0 +1,60 @@
+#pragma once
+// "global:<profile uid>": one player's account, profile and game data, and the requests
+// that are not tied to a game. All joined channels of an account see every change.
+#include "server/Accounts.h"
+#include "server/Channel.h"
+
+#include "net/records/OnlineMetrics.h"
+
+#include <set>
+#include <unordered_map>
+
+namespace server {
+
+class GlobalChannel;
+
+class GlobalChannels {
+ public:
+  static constexpr const char* kPrefix = "global:";
+
+  GlobalChannels(Accounts& accounts, ChannelRegistry& registry);
+  ~GlobalChannels();
+
+  QXNetwork::OnlineMetrics Metrics() const;
+  std::size_t              onlineAccounts() const { return members_.size(); }
+
+ private:
+  friend class GlobalChannel;
+  JoinOutcome Join(const JoinRequest& request);
+  void        OnChange(AccountId id, AccountChange change);
+
+  Accounts&                                                 accounts_;
+  ChannelRegistry&                                          registry_;
+  int                                                       subscription_ = 0;
+  std::unordered_map<AccountId, std::set<GlobalChannel*>>   members_;
+};
+
+class GlobalChannel final : public Channel {
+ public:
+  GlobalChannel(GlobalChannels& hub, AccountId id, std::shared_ptr<ChannelOutlet> outlet);
+  ~GlobalChannel() override;
+
+  void           AfterJoin() override;
+  Json HandleIn(const std::string& event, const Json& payload) override;
+
+  AccountId id() const { return id_; }
+  void      PushAccount();
+  void PushProfile();
+  void PushLeaderboard();
+
+ private:
+  Json WatchedVideoAd(const Json& payload);
+  Json ProfileUpdate(const Json& payload);
+  Json OfflineStats(const Json& payload);
+
+  GlobalChannels&                hub_;
+  AccountId                      id_;
+  std::shared_ptr<ChannelOutlet> outlet_;
+};
+
+}  // namespace server

@@ -1,0 +1,49 @@
+#pragma once
+// The HTTP side of the server, free of any transport: guest tokens and the registration
+// portal. The transport turns Beast messages into these records and back.
+#include "server/Accounts.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace server {
+
+struct HttpRequest {
+  std::string method;  // upper case, as sent
+  std::string target;  // path and query
+  std::string body;
+};
+
+struct HttpResponse {
+  int                                              status = 200;
+  std::string                                      contentType;
+  std::string                                      body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class HttpApi {
+ public:
+  // Runs `work` away from the caller's thread, then `then` back on it. Password hashing
+  // takes tens of milliseconds and must not stall the sockets.
+  using Offload = std::function<void(std::function<void()> work, std::function<void()> then)>;
+
+  explicit HttpApi(Accounts& accounts, Offload offload = nullptr);  // null offload: run inline
+
+  void Handle(const HttpRequest& request, std::function<void(HttpResponse)> done);
+
+  static HttpResponse JsonResponse(int status, const Json& body);
+  static HttpResponse HtmlResponse(int status, std::string body);
+
+ private:
+  HttpResponse GuestGenerate(const HttpRequest& request);
+  HttpResponse GuestVerify(const HttpRequest& request);
+  HttpResponse PortalGet(std::string_view query);
+  void         PortalPost(const HttpRequest& request, std::function<void(HttpResponse)> done);
+
+  Accounts& accounts_;
+  Offload   offload_;
+};
+
+}  // namespace server

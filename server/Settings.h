@@ -1,0 +1,47 @@
+#pragma once
+// Server settings: command line for where to listen and store, a JSON file for the game
+// economy and limits. Every value has a default, so no file is needed.
+#include "net/records/Configuration.h"
+#include "net/records/CostsData.h"
+#include "server/Json.h"
+
+#include <cstdint>
+#include <string>
+
+namespace server {
+
+struct ServerSettings {
+  // Command line.
+  std::string   listen = "127.0.0.1";
+  std::uint16_t port   = 4000;
+  std::string   dbPath = "vesk-server.db";
+  std::string   tlsCert;
+  std::string   tlsKey;
+
+  // Game data sent to clients.
+  QXNetwork::Configuration configuration = DefaultServerConfiguration();
+  QXNetwork::CostsData     costs         = QXNetwork::CostsData::DefaultData();
+  int startingCoins       = 300;   // five ranked games at the default cost
+  int startingRating      = 1500;
+  int minClientVersion    = 4;
+  int leaderboardSize     = 50;
+  int leaderboardRefreshS = 60;
+
+  // Limits.
+  std::size_t maxFrameBytes         = 64 * 1024;
+  std::size_t maxHttpBodyBytes      = 16 * 1024;
+  std::size_t maxChannelsPerSocket  = 16;
+  std::size_t maxQueuedFrames       = 1024;  // a socket that reads slower than this is dropped
+  std::size_t maxConnections        = 10000;
+  int         httpTimeoutS          = 30;
+
+  static QXNetwork::Configuration DefaultServerConfiguration();
+};
+
+// Reads the JSON settings file over the defaults. Throws std::runtime_error with a message
+// naming the file and the member that is wrong.
+void LoadSettingsFile(const std::string& path, ServerSettings& settings);
+void ApplySettingsJson(const Json& json, ServerSettings& settings);
+Json SettingsJson(const ServerSettings& settings);  // the file form of the game and limit values
+
+}  // namespace server

@@ -1,0 +1,349 @@
+#include "server/SqliteStore.h"
+
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+namespace server {
+
+namespace {
+
+constexpr const char* kSchemaV1 = R"sql(
+CREATE TABLE accounts(
+  id            INTEGER PRIMARY KEY,
+  uid           TEXT NOT NULL UNIQUE,
+  username      TEXT NOT NULL,
+  username_key  TEXT NOT NULL UNIQUE,
+  guest         INTEGER NOT NULL,
+  email         TEXT,
+  email_key     TEXT UNIQUE,
+  password_hash TEXT,
+  created_at    INTEGER NOT NULL,
+  registered_at INTEGER);
+CREATE TABLE profiles(
+  account_id      INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  uid             TEXT NOT NULL UNIQUE,
+  rating          INTEGER NOT NULL,
+  coins           INTEGER NOT NULL,
+  daily_reward_at INTEGER,
+  off0_w INTEGER NOT NULL DEFAULT 0, off0_l INTEGER NOT NULL DEFAULT 0,
+  off1_w INTEGER NOT NULL DEFAULT 0, off1_l INTEGER NOT NULL DEFAULT 0,
+  off2_w INTEGER NOT NULL DEFAULT 0, off2_l INTEGER NOT NULL DEFAULT 0,
+  off3_w INTEGER NOT NULL DEFAULT 0, off3_l INTEGER NOT NULL DEFAULT 0,
+  off4_w INTEGER NOT NULL DEFAULT 0, off4_l INTEGER NOT NULL DEFAULT 0,
+  ranked_w INTEGER NOT NULL DEFAULT 0, ranked_l INTEGER NOT NULL DEFAULT 0,
+  practice_w INTEGER NOT NULL DEFAULT 0, practice_l INTEGER NOT NULL DEFAULT 0,
+  room_w INTEGER NOT NULL DEFAULT 0, room_l INTEGER NOT NULL DEFAULT 0,
+  lb_position INTEGER NOT NULL DEFAULT 0,
+  lb_delta    INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX profiles_by_rating ON profiles(rating DESC, account_id);
+CREATE INDEX profiles_by_position ON profiles(lb_position) WHERE lb_position > 0;
+CREATE TABLE tokens(
+  hash       TEXT PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE video_ads(
+  account_id  INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  ad_uid      TEXT NOT NULL,
+  coins       INTEGER NOT NULL,
+  credited_at INTEGER NOT NULL,
+  PRIMARY KEY(account_id, ad_uid)) WITHOUT ROWID;
+)sql";
+
+std::string FoldCase(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return out;
+}
+
+bool IsUniqueViolation(const sqlite::Error& e) {
+  return e.code == SQLITE_CONSTRAINT_UNIQUE || e.code == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+int ClampInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+constexpr const char* kAddCoins = "UPDATE profiles SET coins = MIN(coins + ?2, 2147483647) WHERE account_id = ?1";
+
+QXNetwork::LeaderboardEntry ReadEntry(const sqlite::Statement& s) {
+  QXNetwork::LeaderboardEntry entry;
+  entry.username = s.Text(0);
+  entry.rating   = ClampInt(s.Int(1));
+  entry.delta    = ClampInt(s.Int(2));
+  entry.position = ClampInt(s.Int(3));
+  return entry;
+}
+
+}  // namespace
+
+int DailyRewardStacks(std::int64_t elapsed, const QXNetwork::Configuration::DailyReward& rule) {
+  if (rule.interval <= 0 || elapsed <= 0 || rule.maxStacks <= 0) return 0;
+  return static_cast<int>(std::min<std::int64_t>(elapsed / rule.interval, rule.maxStacks));
+}
+
+SqliteStore::SqliteStore(const std::string& path) : db_(path) {
+  if (path != ":memory:") db_.Exec("PRAGMA journal_mode=WAL");
+  db_.Exec("PRAGMA synchronous=NORMAL");
+  db_.Exec("PRAGMA foreign_keys=ON");
+  Migrate();
+}
+
+int SqliteStore::schemaVersion() {
+  auto& s = db_.Prepare("PRAGMA user_version");
+  s.Step();
+  int v = static_cast<int>(s.Int(0));
+  s.Reset();
+  return v;
+}
+
+void SqliteStore::Migrate() {
+  int version = schemaVersion();
+  if (version > kSchemaVersion)
+    throw std::runtime_error("database schema " + std::to_string(version) + " is newer than this server (" +
+                             std::to_string(kSchemaVersion) + ")");
+  if (version == kSchemaVersion) return;
+  sqlite::Transaction tx(db_);
+  if (version < 1) db_.Exec(kSchemaV1);
+  // Later versions add their steps here, each guarded by `version < N`.
+  db_.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  tx.Commit();
+}
+
+AccountId SqliteStore::CreateGuest(const NewGuest& guest) {
+  try {
+    sqlite::Transaction tx(db_);
+    db_.Prepare("INSERT INTO accounts(uid, username, username_key, guest, created_at) VALUES(?1, ?2, ?3, 1, ?4)")
+        .Bind(1, guest.accountUid)
+        .Bind(2, guest.username)
+        .Bind(3, FoldCase(guest.username))
+        .Bind(4, guest.now)
+        .Run();
+    AccountId id = db_.LastInsertId();
+    db_.Prepare("INSERT INTO profiles(account_id, uid, rating, coins, daily_reward_at) VALUES(?1, ?2, ?3, ?4, ?5)")
+        .Bind(1, id)
+        .Bind(2, guest.profileUid)
+        .Bind(3, std::int64_t{guest.rating})
+        .Bind(4, std::int64_t{guest.coins})
+        .Bind(5, guest.now)
+        .Run();
+    db_.Prepare("INSERT INTO tokens(hash, account_id, created_at) VALUES(?1, ?2, ?3)")
+        .Bind(1, guest.tokenHash)
+        .Bind(2, id)
+        .Bind(3, guest.now)
+        .Run();
+    tx.Commit();
+    return id;
+  } catch (const sqlite::Error& e) {
+    if (IsUniqueViolation(e)) throw StoreConflict(e.what());
+    throw;
+  }
+}
+
+std::optional<AccountId> SqliteStore::FindByTokenHash(const std::string& tokenHash) {
+  auto& s = db_.Prepare("SELECT account_id FROM tokens WHERE hash = ?1").Bind(1, tokenHash);
+  std::optional<AccountId> id;
+  if (s.Step()) id = s.Int(0);
+  s.Reset();
+  return id;
+}
+
+std::optional<QXNetwork::Account> SqliteStore::LoadAccount(AccountId id) {
+  auto& s = db_.Prepare("SELECT uid, username, guest, email FROM accounts WHERE id = ?1").Bind(1, id);
+  std::optional<QXNetwork::Account> out;
+  if (s.Step()) {
+    QXNetwork::Account account;
+    account.uid      = s.Text(0);
+    account.username = s.Text(1);
+    account.guest    = s.Int(2) != 0;
+    if (!s.IsNull(3)) account.auth.email = s.Text(3);
+    out = std::move(account);
+  }
+  s.Reset();
+  return out;
+}
+
+std::optional<QXNetwork::Profile> SqliteStore::LoadProfile(AccountId id) {
+  auto& s = db_.Prepare(
+                   "SELECT uid, rating, coins, daily_reward_at,"
+                   " off0_w, off0_l, off1_w, off1_l, off2_w, off2_l, off3_w, off3_l, off4_w, off4_l,"
+                   " ranked_w, ranked_l, practice_w, practice_l, room_w, room_l"
+                   " FROM profiles WHERE account_id = ?1")
+                .Bind(1, id);
+  std::optional<QXNetwork::Profile> out;
+  if (s.Step()) {
+    QXNetwork::Profile p;
+    p.uid    = s.Text(0);
+    p.rating = ClampInt(s.Int(1));
+    p.coins  = ClampInt(s.Int(2));
+    if (auto at = s.OptInt(3))
+      p.dailyRewardTimestamp = QXNetwork::DateTime{std::chrono::sys_seconds(std::chrono::seconds(*at))};
+    QXNetwork::Stat* offline[] = {&p.offlineStats.level0, &p.offlineStats.level1, &p.offlineStats.level2,
+                                  &p.offlineStats.level3, &p.offlineStats.level4};
+    for (int i = 0; i < 5; ++i) {
+      offline[i]->wins  = ClampInt(s.Int(4 + 2 * i));
+      offline[i]->loses = ClampInt(s.Int(5 + 2 * i));
+    }
+    QXNetwork::Stat* online[] = {&p.onlineStats.ranked, &p.onlineStats.practice, &p.onlineStats.room};
+    for (int i = 0; i < 3; ++i) {
+      online[i]->wins  = ClampInt(s.Int(14 + 2 * i));
+      online[i]->loses = ClampInt(s.Int(15 + 2 * i));
+    }
+    out = std::move(p);
+  }
+  s.Reset();
+  return out;
+}
+
+bool SqliteStore::NameTaken(AccountId self, const std::string& key) {
+  auto& s     = db_.Prepare("SELECT 1 FROM accounts WHERE username_key = ?1 AND id != ?2").Bind(1, key).Bind(2, self);
+  bool  taken = s.Step();
+  s.Reset();
+  return taken;
+}
+
+StoreOutcome SqliteStore::SetUsername(AccountId id, const std::string& username) {
+  sqlite::Transaction tx(db_);
+  std::string         key = FoldCase(username);
+  if (NameTaken(id, key)) return StoreOutcome::UsernameTaken;
+  db_.Prepare("UPDATE accounts SET username = ?2, username_key = ?3 WHERE id = ?1")
+      .Bind(1, id)
+      .Bind(2, username)
+      .Bind(3, key)
+      .Run();
+  if (db_.Changes() == 0) return StoreOutcome::NotFound;
+  tx.Commit();
+  return StoreOutcome::Ok;
+}
+
+StoreOutcome SqliteStore::Register(AccountId id, const Registration& r) {
+  sqlite::Transaction tx(db_);
+  auto& guest = db_.Prepare("SELECT guest FROM accounts WHERE id = ?1").Bind(1, id);
+  if (!guest.Step()) return StoreOutcome::NotFound;
+  bool isGuest = guest.Int(0) != 0;
+  guest.Reset();
+  if (!isGuest) return StoreOutcome::AlreadyRegistered;
+
+  std::string nameKey = FoldCase(r.username), emailKey = FoldCase(r.email);
+  if (NameTaken(id, nameKey)) return StoreOutcome::UsernameTaken;
+  auto& mail      = db_.Prepare("SELECT 1 FROM accounts WHERE email_key = ?1").Bind(1, emailKey);
+  bool  mailTaken = mail.Step();
+  mail.Reset();
+  if (mailTaken) return StoreOutcome::EmailTaken;
+
+  db_.Prepare(
+         "UPDATE accounts SET username = ?2, username_key = ?3, guest = 0, email = ?4, email_key = ?5,"
+         " password_hash = ?6, registered_at = strftime('%s','now') WHERE id = ?1")
+      .Bind(1, id)
+      .Bind(2, r.username)
+      .Bind(3, nameKey)
+      .Bind(4, r.email)
+      .Bind(5, emailKey)
+      .Bind(6, r.passwordHash)
+      .Run();
+  tx.Commit();
+  return StoreOutcome::Ok;
+}
+
+std::optional<int> SqliteStore::ClaimDailyReward(AccountId id, std::int64_t now,
+                                                 const QXNetwork::Configuration::DailyReward& rule) {
+  sqlite::Transaction tx(db_);
+  auto& s = db_.Prepare("SELECT daily_reward_at FROM profiles WHERE account_id = ?1").Bind(1, id);
+  if (!s.Step()) return std::nullopt;
+  std::optional<std::int64_t> since = s.OptInt(0);
+  s.Reset();
+  if (!since) {
+    // No timer yet: start one, nothing is owed.
+    db_.Prepare("UPDATE profiles SET daily_reward_at = ?2 WHERE account_id = ?1").Bind(1, id).Bind(2, now).Run();
+    tx.Commit();
+    return 0;
+  }
+  int          stacks = DailyRewardStacks(now - *since, rule);
+  std::int64_t coins  = std::clamp<std::int64_t>(std::int64_t{stacks} * rule.stackValue.coins, 0, INT_MAX);
+  if (stacks == 0) return 0;
+  db_.Prepare(kAddCoins).Bind(1, id).Bind(2, coins).Run();
+  db_.Prepare("UPDATE profiles SET daily_reward_at = ?2 WHERE account_id = ?1").Bind(1, id).Bind(2, now).Run();
+  tx.Commit();
+  return static_cast<int>(coins);
+}
+
+bool SqliteStore::CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) {
+  sqlite::Transaction tx(db_);
+  db_.Prepare("INSERT OR IGNORE INTO video_ads(account_id, ad_uid, coins, credited_at) VALUES(?1, ?2, ?3, ?4)")
+      .Bind(1, id)
+      .Bind(2, adUid)
+      .Bind(3, std::int64_t{coins})
+      .Bind(4, now)
+      .Run();
+  if (db_.Changes() == 0) return false;
+  db_.Prepare(kAddCoins).Bind(1, id).Bind(2, std::int64_t{std::max(coins, 0)}).Run();
+  if (db_.Changes() == 0) return false;  // no profile: the insert is rolled back with the transaction
+  tx.Commit();
+  return true;
+}
+
+bool SqliteStore::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d) {
+  auto& s = db_.Prepare(
+      "UPDATE profiles SET"
+      " off0_w = MIN(off0_w + ?2, 2147483647), off0_l = MIN(off0_l + ?3, 2147483647),"
+      " off1_w = MIN(off1_w + ?4, 2147483647), off1_l = MIN(off1_l + ?5, 2147483647),"
+      " off2_w = MIN(off2_w + ?6, 2147483647), off2_l = MIN(off2_l + ?7, 2147483647),"
+      " off3_w = MIN(off3_w + ?8, 2147483647), off3_l = MIN(off3_l + ?9, 2147483647),"
+      " off4_w = MIN(off4_w + ?10, 2147483647), off4_l = MIN(off4_l + ?11, 2147483647)"
+      " WHERE account_id = ?1");
+  s.Bind(1, id);
+  const QXNetwork::Stat* levels[] = {&d.level0, &d.level1, &d.level2, &d.level3, &d.level4};
+  for (int i = 0; i < 5; ++i) {
+    s.Bind(2 + 2 * i, std::int64_t{levels[i]->wins});
+    s.Bind(3 + 2 * i, std::int64_t{levels[i]->loses});
+  }
+  s.Run();
+  return db_.Changes() > 0;
+}
+
+bool SqliteStore::SnapshotLeaderboard() {
+  sqlite::Transaction tx(db_);
+  constexpr const char* kRanked =
+      "WITH ranked AS (SELECT account_id, ROW_NUMBER() OVER (ORDER BY rating DESC, account_id) AS pos FROM profiles)";
+  auto& count = db_.Prepare(std::string(kRanked) +
+                            " SELECT COUNT(*) FROM ranked JOIN profiles p USING(account_id)"
+                            " WHERE p.lb_position != ranked.pos OR p.lb_delta != 0");
+  count.Step();
+  bool changed = count.Int(0) > 0;
+  count.Reset();
+  if (!changed) return false;
+  db_.Prepare(std::string(kRanked) +
+              " UPDATE profiles SET"
+              " lb_delta = CASE WHEN profiles.lb_position > 0 THEN ranked.pos - profiles.lb_position ELSE 0 END,"
+              " lb_position = ranked.pos"
+              " FROM ranked WHERE ranked.account_id = profiles.account_id")
+      .Run();
+  tx.Commit();
+  return true;
+}
+
+QXNetwork::Leaderboard SqliteStore::TopPlayers(int count) {
+  auto& s = db_.Prepare(
+                   "SELECT a.username, p.rating, p.lb_delta, p.lb_position FROM profiles p"
+                   " JOIN accounts a ON a.id = p.account_id"
+                   " WHERE p.lb_position > 0 ORDER BY p.lb_position LIMIT ?1")
+                .Bind(1, std::int64_t{std::max(count, 0)});
+  QXNetwork::Leaderboard board;
+  while (s.Step()) board.entries.push_back(ReadEntry(s));
+  return board;
+}
+
+QXNetwork::LeaderboardEntry SqliteStore::PlaceOf(AccountId id) {
+  auto& s = db_.Prepare(
+                   "SELECT a.username, p.rating, p.lb_delta, p.lb_position FROM profiles p"
+                   " JOIN accounts a ON a.id = p.account_id WHERE p.account_id = ?1")
+                .Bind(1, id);
+  QXNetwork::LeaderboardEntry entry;
+  if (s.Step()) entry = ReadEntry(s);
+  s.Reset();
+  return entry;
+}
+
+}  // namespace server

@@ -1,0 +1,37 @@
+#pragma once
+// The embedded store: one SQLite file in WAL mode, schema versioned by user_version.
+#include "server/Sqlite.h"
+#include "server/Store.h"
+
+namespace server {
+
+class SqliteStore final : public Store {
+ public:
+  static constexpr int kSchemaVersion = 1;
+
+  explicit SqliteStore(const std::string& path);  // ":memory:" for tests
+
+  AccountId                         CreateGuest(const NewGuest& guest) override;
+  std::optional<AccountId>          FindByTokenHash(const std::string& tokenHash) override;
+  std::optional<QXNetwork::Account> LoadAccount(AccountId id) override;
+  std::optional<QXNetwork::Profile> LoadProfile(AccountId id) override;
+  StoreOutcome                      SetUsername(AccountId id, const std::string& username) override;
+  StoreOutcome                      Register(AccountId id, const Registration& registration) override;
+  std::optional<int>                ClaimDailyReward(AccountId id, std::int64_t now,
+                                                     const QXNetwork::Configuration::DailyReward& rule) override;
+  bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) override;
+  bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) override;
+  bool                        SnapshotLeaderboard() override;
+  QXNetwork::Leaderboard      TopPlayers(int count) override;
+  QXNetwork::LeaderboardEntry PlaceOf(AccountId id) override;
+
+  int schemaVersion();
+
+ private:
+  void Migrate();
+  bool NameTaken(AccountId self, const std::string& key);
+
+  sqlite::Database db_;
+};
+
+}  // namespace server

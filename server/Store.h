@@ -1,0 +1,71 @@
+#pragma once
+// Storage behind the server. Every operation that reads and then writes is one call, so a
+// store with real concurrency (PostgreSQL) can make it one transaction.
+#include "net/records/Account.h"
+#include "net/records/Configuration.h"
+#include "net/records/LeaderboardData.h"
+#include "net/records/Profile.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace server {
+
+using AccountId = std::int64_t;
+
+struct NewGuest {
+  std::string  accountUid;
+  std::string  profileUid;
+  std::string  username;
+  std::string  tokenHash;
+  int          coins  = 0;
+  int          rating = 0;
+  std::int64_t now    = 0;  // unix seconds; also starts the daily-reward timer
+};
+
+struct Registration {
+  std::string username;
+  std::string email;
+  std::string passwordHash;  // an encoded Argon2id string, never the password
+};
+
+enum class StoreOutcome { Ok, NotFound, UsernameTaken, EmailTaken, AlreadyRegistered };
+
+// Thrown when a generated unique value (uid, name, token hash) collides: the caller retries.
+struct StoreConflict : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual AccountId                CreateGuest(const NewGuest& guest) = 0;
+  virtual std::optional<AccountId> FindByTokenHash(const std::string& tokenHash) = 0;
+  virtual std::optional<QXNetwork::Account> LoadAccount(AccountId id) = 0;
+  virtual std::optional<QXNetwork::Profile> LoadProfile(AccountId id) = 0;
+
+  // Names and e-mail addresses are unique without regard to ASCII case.
+  virtual StoreOutcome SetUsername(AccountId id, const std::string& username) = 0;
+  virtual StoreOutcome Register(AccountId id, const Registration& registration) = 0;
+
+  // Credits the stacks accumulated since the timer started and restarts it at `now`.
+  // Returns the coins credited (0 leaves the timer alone), or nothing for an unknown id.
+  virtual std::optional<int> ClaimDailyReward(AccountId id, std::int64_t now,
+                                              const QXNetwork::Configuration::DailyReward& rule) = 0;
+  // True when `adUid` is new for this account and `coins` were credited.
+  virtual bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) = 0;
+  virtual bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) = 0;
+
+  // Leaderboard positions come from the last snapshot; accounts newer than it have none (0).
+  virtual bool                        SnapshotLeaderboard() = 0;  // true when a position changed
+  virtual QXNetwork::Leaderboard      TopPlayers(int count) = 0;
+  virtual QXNetwork::LeaderboardEntry PlaceOf(AccountId id) = 0;
+};
+
+// Whole stacks earned after `elapsed` seconds; never faults on a non-positive interval.
+int DailyRewardStacks(std::int64_t elapsed, const QXNetwork::Configuration::DailyReward& rule);
+
+}  // namespace server

@@ -1,0 +1,151 @@
+// vesk-server: guest accounts, the registration portal and the Phoenix socket on one port.
+#include "server/Log.h"
+#include "server/Server.h"
+#include "server/Services.h"
+#include "server/Token.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+namespace net = boost::asio;
+using namespace server;
+
+namespace {
+
+void Usage() {
+  std::cerr << "usage: vesk-server [--listen ADDR] [--port N] [--db PATH] [--tls-cert FILE --tls-key FILE]"
+               " [--settings FILE]\n";
+}
+
+bool ParseArgs(int argc, char** argv, ServerSettings& settings) {
+  std::string settingsFile;
+  std::string listen, db, cert, key;
+  std::optional<std::uint16_t> port;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return false;
+    if (i + 1 >= argc) {
+      std::cerr << "vesk-server: " << arg << " needs a value\n";
+      return false;
+    }
+    std::string_view value = argv[++i];
+    if (arg == "--listen") {
+      listen = value;
+    } else if (arg == "--port") {
+      unsigned n   = 0;
+      auto     end = value.data() + value.size();
+      auto [p, ec] = std::from_chars(value.data(), end, n);
+      if (ec != std::errc() || p != end || n > 65535) {
+        std::cerr << "vesk-server: bad port " << value << "\n";
+        return false;
+      }
+      port = static_cast<std::uint16_t>(n);
+    } else if (arg == "--db") {
+      db = value;
+    } else if (arg == "--tls-cert") {
+      cert = value;
+    } else if (arg == "--tls-key") {
+      key = value;
+    } else if (arg == "--settings") {
+      settingsFile = value;
+    } else {
+      std::cerr << "vesk-server: unknown option " << arg << "\n";
+      return false;
+    }
+  }
+  if (!settingsFile.empty()) LoadSettingsFile(settingsFile, settings);
+  // The command line wins over the file.
+  if (!listen.empty()) settings.listen = listen;
+  if (port) settings.port = *port;
+  if (!db.empty()) settings.dbPath = db;
+  if (!cert.empty()) settings.tlsCert = cert;
+  if (!key.empty()) settings.tlsKey = key;
+  if (settings.tlsCert.empty() != settings.tlsKey.empty()) {
+    std::cerr << "vesk-server: --tls-cert and --tls-key go together\n";
+    return false;
+  }
+  return true;
+}
+
+void RefreshLeaderboard(net::steady_timer& timer, Services& services) {
+  timer.expires_after(std::chrono::seconds(std::max(1, services.settings.leaderboardRefreshS)));
+  timer.async_wait([&timer, &services](boost::system::error_code ec) {
+    if (ec) return;
+    try {
+      services.accounts.RefreshLeaderboard();
+    } catch (const std::exception& e) {
+      Log(LogLevel::Error, std::string("leaderboard refresh failed: ") + e.what());
+    }
+    RefreshLeaderboard(timer, services);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ServerSettings settings;
+  try {
+    if (!ParseArgs(argc, argv, settings)) {
+      Usage();
+      return 2;
+    }
+    EnsureSodium();
+  } catch (const std::exception& e) {
+    std::cerr << "vesk-server: " << e.what() << "\n";
+    return 2;
+  }
+
+  try {
+    net::io_context  ioc(1);
+    net::thread_pool hashing(2);
+    auto             offload = [&ioc, &hashing](std::function<void()> work, std::function<void()> then) {
+      net::post(hashing, [&ioc, work = std::move(work), then = std::move(then)]() mutable {
+        work();
+        net::post(ioc, [then = std::move(then)] {
+          try {
+            then();
+          } catch (const std::exception& e) {
+            Log(LogLevel::Error, std::string("request failed: ") + e.what());
+          }
+        });
+      });
+    };
+    auto services = std::make_shared<Services>(settings, offload);
+    services->accounts.RefreshLeaderboard();
+
+    Server        server(ioc, services);
+    std::uint16_t port = server.Start();
+    std::cout << "listening on " << services->settings.listen << ":" << port << std::endl;
+
+    net::steady_timer leaderboard(ioc);
+    RefreshLeaderboard(leaderboard, *services);
+
+    net::steady_timer stopGuard(ioc);
+    net::signal_set   signals(ioc, SIGINT, SIGTERM);
+    signals.async_wait([&](boost::system::error_code ec, int) {
+      if (ec) return;
+      Log(LogLevel::Info, "stopping");
+      server.Stop();
+      leaderboard.cancel();
+      // Closing handshakes get a moment; then whatever is left is cut.
+      stopGuard.expires_after(std::chrono::seconds(2));
+      stopGuard.async_wait([&ioc](boost::system::error_code) { ioc.stop(); });
+    });
+    std::signal(SIGPIPE, SIG_IGN);
+
+    ioc.run();
+    hashing.join();
+    Log(LogLevel::Info, "stopped");
+  } catch (const std::exception& e) {
+    std::cerr << "vesk-server: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
