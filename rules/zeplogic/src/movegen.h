@@ -42,15 +42,19 @@ struct MoveList {
 Position StartPosition();
 
 // Legal moves of the side to move (majority capture applied). With `unique`, moves with
-// the same from, to and captured set are listed once (what a search needs); otherwise
-// every capture path is listed (what a player walks).
+// the same from, to and captured set are listed once (what a search needs), keeping the
+// first path found; otherwise every capture path is listed (what a player walks).
+// Allocation-free and reentrant. Boards no game reaches are handled without harm: pieces
+// on light squares move on their own diagonals, a square in both colour masks counts as
+// the mover's, and a capture stops growing at kMaxCaptures jumps.
 void GenerateMoves(const Position& pos, MoveList& out, bool unique);
 
 // The position after a legal move: captured pieces removed, a man crowned only when the
 // move ends on the far row, side to move switched. Draw counters are not this layer's.
 Position MakeMove(const Position& pos, const MoveRec& move);
 
-// Leaf count at `depth` (bulk counted at the last ply).
+// Leaf count at `depth` (bulk counted at the last ply); 1 for depth <= 0. Makes one
+// MoveList per ply up front, so it allocates once per call, never per node.
 uint64_t Perft(const Position& pos, int depth, bool unique);
 
 }  // namespace zk
