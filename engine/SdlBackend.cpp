@@ -57,8 +57,56 @@ void SdlBackend::PollEvents(Engine& engine) {
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.NotifyPause(true);
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) engine.NotifyPause(false);
         break;
-      default: break;
+      default: QueueInput(event); break;
     }
+  }
+  input_.BeginFrame();
+}
+
+void SdlBackend::QueueInput(const SDL_Event& event) {
+  // Window points to output pixels (they differ on high-density screens).
+  auto pixels = [this](float x, float y) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    glm::ivec2 out = ScreenSize();
+    return glm::vec2(x * static_cast<float>(out.x) / static_cast<float>(ww > 0 ? ww : 1),
+                     y * static_cast<float>(out.y) / static_cast<float>(wh > 0 ? wh : 1));
+  };
+  using Type = PointerEvent::Type;
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as finger events; SDL's mouse copies of them are dropped.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      input_.QueuePointer(event.type == SDL_MOUSEBUTTONDOWN ? Type::Down : Type::Up,
+                          pixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), 0);
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      input_.QueuePointer(Type::Move, pixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), 0);
+      break;
+    case SDL_MOUSEWHEEL: {
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      input_.QueueWheel({event.wheel.preciseX, event.wheel.preciseY},
+                        pixels(static_cast<float>(mx), static_cast<float>(my)));
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      glm::ivec2 out = ScreenSize();
+      Type type = event.type == SDL_FINGERDOWN ? Type::Down : event.type == SDL_FINGERUP ? Type::Up : Type::Move;
+      input_.QueuePointer(type, {event.tfinger.x * static_cast<float>(out.x), event.tfinger.y * static_cast<float>(out.y)},
+                          1 + static_cast<int>(event.tfinger.fingerId & 0xffff));
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (!event.key.repeat) input_.QueueKey(event.key.keysym.sym, true);
+      break;
+    case SDL_KEYUP: input_.QueueKey(event.key.keysym.sym, false); break;
+    case SDL_TEXTINPUT: input_.QueueText(event.text.text); break;
+    default: break;
   }
 }
 

@@ -9,6 +9,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace engine {
 
@@ -36,6 +37,7 @@ class SdlBackend : public Backend {
 
  private:
   SdlBackend() = default;
+  void QueueInput(const SDL_Event& event);
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
 };
