@@ -1,17 +1,23 @@
 #include "net/records/Json.h"
 
 namespace QXNetwork {
+namespace {
 
-Json ToOrdered(const nlohmann::json& json) {
+// Records nest a few levels; a payload nested past this is refused rather than walked
+// by recursion that could exhaust the stack.
+constexpr int kMaxDepth = 128;
+
+Json Convert(const nlohmann::json& json, int depth) {
+  if (depth > kMaxDepth) throw RecordFormatError("$: nested deeper than " + std::to_string(kMaxDepth) + " levels");
   switch (json.type()) {
     case nlohmann::json::value_t::object: {
       Json out = Json::object();
-      for (const auto& [key, value] : json.items()) out[key] = ToOrdered(value);
+      for (const auto& [key, value] : json.items()) out[key] = Convert(value, depth + 1);
       return out;
     }
     case nlohmann::json::value_t::array: {
       Json out = Json::array();
-      for (const auto& value : json) out.push_back(ToOrdered(value));
+      for (const auto& value : json) out.push_back(Convert(value, depth + 1));
       return out;
     }
     case nlohmann::json::value_t::string: return json.get<std::string>();
@@ -23,5 +29,9 @@ Json ToOrdered(const nlohmann::json& json) {
     default: return nullptr;
   }
 }
+
+}  // namespace
+
+Json ToOrdered(const nlohmann::json& json) { return Convert(json, 0); }
 
 }  // namespace QXNetwork

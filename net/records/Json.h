@@ -20,7 +20,8 @@ class RecordFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The same document in member order (payloads decoded with the unordered type).
+// The same document in member order (payloads decoded with the unordered type). A
+// document nested past 128 levels is a RecordFormatError.
 Json ToOrdered(const nlohmann::json& json);
 
 // Reads `text` as JSON into a fresh record; malformed JSON is a RecordFormatError too.

@@ -201,3 +201,12 @@ TEST(RecordJson, DefaultConstantsHaveTheirValues) {
   EXPECT_STREQ(OfflineStats::DeltaCacheKey, "offline-stats-delta");
   EXPECT_EQ(LeaderboardData{}.global.entries.size(), 0u);
 }
+
+TEST(RecordJson, DeeplyNestedUnorderedPayloadsAreRefusedNotWalkedToTheEnd) {
+  nlohmann::json deep = nlohmann::json::array();
+  for (int i = 0; i < 100000; ++i) deep = nlohmann::json::array({std::move(deep)});
+  nlohmann::json payload = {{"coins", 1}, {"extra", std::move(deep)}};
+  EXPECT_THROW(FromJson<Profile>(payload), RecordFormatError);
+  nlohmann::json shallow = {{"coins", 1}, {"extra", {{"a", {{"b", {1, 2}}}}}}};
+  EXPECT_EQ(FromJson<Profile>(shallow).coins, 1);
+}
