@@ -49,8 +49,10 @@ class QXEvent {
     RemoveMember<const C, void (C::*)(P...) const>(owner, operation);
   }
 
-  // Returns the token that unsubscribes this registration (never 0).
+  // Returns the token that unsubscribes this registration. An empty function is not
+  // registered (it would throw in the middle of a raise) and gets the token 0.
   Token Subscribe(Handler handler) {
+    if (!handler) return 0;
     const Token token = ++lastToken;
     Append(Entry{token, std::move(handler)});
     return token;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,6 +150,16 @@ TEST_F(QXEventTest, TokensRemoveExactlyTheirRegistration) {
   event.Unsubscribe(first);  // already gone: no effect on the others
   event.Trigger();
   EXPECT_EQ(journal, (std::vector<std::string>{"2", "a"}));
+}
+
+TEST_F(QXEventTest, AnEmptyFunctionIsNotRegistered) {
+  QXEvent<int> event;
+  std::function<void(int)> unset;
+  EXPECT_EQ(event.Subscribe(unset), QXEvent<int>::Token{0});
+  event.Subscribe([this](int v) { journal.push_back(std::to_string(v)); });
+  EXPECT_NO_THROW(event.Trigger(3));
+  EXPECT_EQ(journal, (std::vector<std::string>{"3"}));
+  EXPECT_EQ(event.Count(), 1u);
 }
 
 TEST_F(QXEventTest, SubobjectsAtTheSameAddressAreDifferentOwners) {
