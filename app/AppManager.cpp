@@ -5,6 +5,9 @@
 #include "app/EngineCallbacksManager.h"
 #include "app/TaskRunner.h"
 #include "app/log/Logger.h"
+#include "app/persistence/DataManager.h"
+#include "app/persistence/Migration.h"
+#include "app/persistence/PersistenceManager.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 
@@ -13,6 +16,12 @@ namespace {
 std::unique_ptr<AppManager> _instance;
 AppManager::Environment prepared;
 bool shutDown = false;
+
+// Runs `action` at the end of the current frame through the task runner (dropped once the
+// runner is gone at shutdown).
+void AtEndOfFrame(std::function<void()> action) {
+  if (TaskRunner* runner = TaskRunner::Instance()) runner->PerformAsync(std::move(action));
+}
 
 }  // namespace
 
@@ -39,21 +48,29 @@ void AppManager::Shutdown() {
 }
 
 AppManager::AppManager(const Environment& environment) : environment_(environment) {
-  // Each manager only builds its own state here: the object is not published yet.
+  // Each manager only builds its own state here: the object is not published yet. The store
+  // comes before the managers built on it.
+  persistence = MakeOwned<PersistenceManager>(*environment_.preferences, AtEndOfFrame);
+  data = MakeOwned<DataManager>(*persistence);
   logger = MakeOwned<Logger>();
+  migrations = MakeOwned<MigrationManager>(*data);
   if (environment_.constructUpperLayers) environment_.constructUpperLayers(*this);
 }
 
 AppManager::~AppManager() {
   // Upper layers first: they may still write through `persistence` while going.
   users.reset();
+  migrations.reset();
   logger.reset();
+  data.reset();
+  persistence.reset();
 }
 
 void AppManager::Launch() {
   engine::Engine& e = *engine::Engine::Current();
   e.SetTargetFrameRate(60);
   EngineCallbacksManager::Instance()->Nop();
+  migrations->Setup();
   if (environment_.launchUpperLayers) environment_.launchUpperLayers(*this);
 }
 

@@ -11,7 +11,10 @@ namespace engine {
 class Preferences;
 }
 
+class DataManager;
 class Logger;
+class MigrationManager;
+class PersistenceManager;
 class UserManager;
 class SplashSceneLoader;
 class MenuSceneLoader;
@@ -48,8 +51,11 @@ class AppManager {
   AppManager(const AppManager&) = delete;
   AppManager& operator=(const AppManager&) = delete;
 
-  // Fields in construction order.
+  // Fields (made in dependency order: persistence, data, logger, migrations, then the upper layers).
+  Owned<DataManager> data{nullptr, nullptr};
   Owned<Logger> logger{nullptr, nullptr};
+  Owned<MigrationManager> migrations{nullptr, nullptr};
+  Owned<PersistenceManager> persistence{nullptr, nullptr};
   Owned<UserManager> users{nullptr, nullptr};
 
   void SceneDidLoad(SplashSceneLoader& loader);
