@@ -1,0 +1,35 @@
+// The sprite sheet: named SVG files in one folder (assets/sprites by default), drawn at
+// the size they are shown. "coin" is coin.svg.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace engine::ui {
+
+class SpriteSheet {
+ public:
+  explicit SpriteSheet(std::filesystem::path directory) : dir_(std::move(directory)) {}
+  // The sheet of the game's own sprites: $VESK_ASSETS/sprites, else the first assets/sprites
+  // found beside or above the program or the working directory.
+  static SpriteSheet& Default();
+  static std::filesystem::path FindAssetsDirectory();
+
+  bool Has(const std::string& name) const;
+  std::vector<std::string> Names() const;  // sorted
+  // The sprite as a texture of `size` pixels on `renderer`; null when it is unknown.
+  std::shared_ptr<Texture> Get(Renderer& renderer, const std::string& name, glm::ivec2 size);
+  const std::filesystem::path& directory() const { return dir_; }
+
+ private:
+  const std::string* Source(const std::string& name);
+  std::filesystem::path dir_;
+  std::map<std::string, std::string> sources_;  // loaded SVG texts
+};
+
+}  // namespace engine::ui

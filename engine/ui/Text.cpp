@@ -1,0 +1,136 @@
+#include "engine/ui/Text.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "engine/text/Arabic.h"
+
+namespace engine::ui {
+namespace {
+
+struct FontStore {
+  bool ttfReady = false;
+  std::map<std::pair<std::string, int>, std::string> files;  // (family, weight) -> path
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;    // (path, px)
+  FontStore() { ttfReady = TTF_WasInit() || TTF_Init() == 0; }
+  ~FontStore() {
+    for (auto& [key, font] : fonts)
+      if (font) TTF_CloseFont(font);
+    if (ttfReady) TTF_Quit();
+  }
+};
+
+FontStore& Store() {
+  static FontStore store;
+  return store;
+}
+
+}  // namespace
+
+std::string Text::FindFontFile(const std::string& family, FontWeight weight) {
+  auto key = std::make_pair(family, static_cast<int>(weight));
+  auto& files = Store().files;
+  if (auto it = files.find(key); it != files.end()) return it->second;
+  std::string result;
+  if (FcInit()) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult res = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &res)) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        result = reinterpret_cast<const char*>(file);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+  }
+  files[key] = result;
+  return result;
+}
+
+TTF_Font* Text::Font(const FontSpec& spec) {
+  FontStore& store = Store();
+  if (!store.ttfReady) return nullptr;
+  std::string file = FindFontFile(spec.family, spec.weight);
+  if (file.empty()) return nullptr;
+  int px = spec.pixelSize < 4 ? 4 : spec.pixelSize;
+  auto key = std::make_pair(file, px);
+  if (auto it = store.fonts.find(key); it != store.fonts.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(file.c_str(), px);
+  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  store.fonts[key] = font;
+  return font;
+}
+
+float Text::LineHeight(const FontSpec& spec) {
+  TTF_Font* font = Font(spec);
+  return font ? static_cast<float>(TTF_FontLineSkip(font)) : static_cast<float>(spec.pixelSize) * 1.2f;
+}
+
+float Text::Width(const FontSpec& spec, std::string_view utf8) {
+  TTF_Font* font = Font(spec);
+  if (utf8.empty()) return 0;
+  if (!font) return static_cast<float>(utf8.size()) * static_cast<float>(spec.pixelSize) * 0.55f;
+  int w = 0, h = 0;
+  TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h);
+  return static_cast<float>(w);
+}
+
+std::vector<TextLine> Text::Layout(const FontSpec& spec, std::string_view utf8, float maxWidth) {
+  std::vector<std::string> logical;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t nl = utf8.find('\n', start);
+    std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (maxWidth <= 0 || Width(spec, para) <= maxWidth) {
+      logical.emplace_back(para);
+    } else {
+      std::string line;
+      std::size_t pos = 0;
+      while (pos <= para.size()) {
+        std::size_t sp = para.find(' ', pos);
+        std::string_view word = para.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && Width(spec, candidate) > maxWidth) {
+          logical.push_back(line);
+          line = std::string(word);
+        } else {
+          line = candidate;
+        }
+        if (sp == std::string_view::npos) break;
+        pos = sp + 1;
+      }
+      logical.push_back(line);
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  std::vector<TextLine> lines;
+  for (std::string& l : logical) {
+    std::string shown = Arabic::ContainsArabic(l) ? Arabic::Fix(l) : l;
+    float w = Width(spec, shown);
+    lines.push_back({std::move(shown), w});
+  }
+  return lines;
+}
+
+std::shared_ptr<Texture> Text::LineTexture(Renderer& renderer, const FontSpec& spec, const std::string& line) {
+  if (line.empty()) return nullptr;
+  TTF_Font* font = Font(spec);
+  if (!font) return nullptr;
+  std::string key = "text\x1f" + spec.family + "\x1f" + std::to_string(static_cast<int>(spec.weight)) + "\x1f" +
+                    std::to_string(spec.pixelSize) + "\x1f" + line;
+  return renderer.CachedTexture(key, [&]() -> SDL_Surface* {
+    return TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  });
+}
+
+}  // namespace engine::ui
