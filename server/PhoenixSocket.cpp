@@ -127,7 +127,7 @@ void PhoenixSocket::Emit(Frame frame) {
   if (send_) send_(EncodeFrame(frame));
 }
 
-void PhoenixSocket::Drop(const std::string& topic, const char* event) {
+void PhoenixSocket::Drop(std::string topic, const char* event) {  // by value: callers pass map keys
   auto it = channels_.find(topic);
   if (it == channels_.end()) return;
   Joined joined = std::move(it->second);

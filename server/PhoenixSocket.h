@@ -48,7 +48,7 @@ class PhoenixSocket {
   void Deliver(Frame& frame);
   void Reply(const Frame& frame, Json reply);
   void Emit(Frame frame);
-  void Drop(const std::string& topic, const char* event);  // removes a channel, optionally telling the client
+  void Drop(std::string topic, const char* event);  // removes a channel, optionally telling the client
   void PushFrom(const ChannelOutlet& outlet, const std::string& event, Json payload);
 
   ChannelRegistry&                        registry_;

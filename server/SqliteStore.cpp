@@ -271,6 +271,10 @@ std::optional<int> SqliteStore::ClaimDailyReward(AccountId id, std::int64_t now,
 
 bool SqliteStore::CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) {
   sqlite::Transaction tx(db_);
+  auto& known  = db_.Prepare("SELECT 1 FROM profiles WHERE account_id = ?1").Bind(1, id);
+  bool  exists = known.Step();
+  known.Reset();
+  if (!exists) return false;
   db_.Prepare("INSERT OR IGNORE INTO video_ads(account_id, ad_uid, coins, credited_at) VALUES(?1, ?2, ?3, ?4)")
       .Bind(1, id)
       .Bind(2, adUid)
@@ -279,7 +283,6 @@ bool SqliteStore::CreditVideoAd(AccountId id, const std::string& adUid, int coin
       .Run();
   if (db_.Changes() == 0) return false;
   db_.Prepare(kAddCoins).Bind(1, id).Bind(2, std::int64_t{std::max(coins, 0)}).Run();
-  if (db_.Changes() == 0) return false;  // no profile: the insert is rolled back with the transaction
   tx.Commit();
   return true;
 }

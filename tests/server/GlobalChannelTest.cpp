@@ -1,0 +1,208 @@
+#include "ServicesFixture.h"
+
+using namespace servertest;
+using server::Json;
+
+namespace {
+
+class GlobalChannelTest : public ServicesFixture {
+ protected:
+  void SetUp() override {
+    guest  = Guest();
+    client = Connect(guest.id);
+    topic  = "global:" + ProfileUid(guest.id);
+  }
+  std::vector<Json> Join(Json payload = {{"version", 4}}) { return client->Send("1", topic, "phx_join", payload); }
+  Json              Reply(const std::vector<Json>& frames) {
+    const Json* r = Client::Find(frames, "phx_reply");
+    return r ? (*r)[4] : Json();
+  }
+  Json Push(const std::vector<Json>& frames, const std::string& event) {
+    const Json* p = Client::Find(frames, event);
+    return p ? (*p)[4] : Json();
+  }
+
+  server::IssuedToken     guest;
+  std::unique_ptr<Client> client;
+  std::string             topic;
+};
+
+}  // namespace
+
+TEST_F(GlobalChannelTest, JoinPushesAccountProfileConfigurationCostsAndLeaderboard) {
+  auto out = Join();
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[0][3], "phx_reply");
+  EXPECT_EQ(out[0][4]["status"], "ok");
+  std::vector<std::string> events;
+  for (std::size_t i = 1; i < out.size(); ++i) events.push_back(out[i][3]);
+  EXPECT_EQ(events, (std::vector<std::string>{"on_account_data", "on_profile_data", "on_configuration",
+                                              "on_costs_data", "on_leaderboard"}));
+  auto account = QXNetwork::FromJson<QXNetwork::AccountResponse>(out[1][4]).account;
+  EXPECT_TRUE(account.guest);
+  auto profile = QXNetwork::FromJson<QXNetwork::ProfileResponse>(out[2][4]).profile;
+  EXPECT_EQ(profile.uid, ProfileUid(guest.id));
+  EXPECT_EQ(profile.coins, services->settings.startingCoins);
+  EXPECT_GE(profile.coins, 3 * services->settings.costs.game.ranked.coins);
+  EXPECT_EQ(QXNetwork::FromJson<QXNetwork::Configuration>(out[3][4]), services->settings.configuration);
+  EXPECT_EQ(QXNetwork::FromJson<QXNetwork::CostsData>(out[4][4]), services->settings.costs);
+  EXPECT_EQ(out[5][4]["user"]["global"]["username"], account.username.value());
+}
+
+TEST_F(GlobalChannelTest, OldOrMissingVersionIsRefusedWith101) {
+  for (Json payload : {Json{{"version", 3}}, Json::object(), Json{{"version", "4"}}, Json{{"version", 3.9}}}) {
+    auto reply = Reply(Join(payload));
+    EXPECT_EQ(reply["status"], "error") << payload;
+    EXPECT_EQ(reply["response"]["code"], 101) << payload;
+  }
+  EXPECT_FALSE(client->socket->IsJoined(topic));
+  EXPECT_EQ(Reply(Join({{"version", 5}}))["status"], "ok");
+}
+
+TEST_F(GlobalChannelTest, WrongTopicGets103WithTheProfileUid) {
+  for (std::string wrong : {std::string("global:unknown"), std::string("global:"), "global:" + ProfileUid(Guest().id)}) {
+    auto out   = client->Send("1", wrong, "phx_join", {{"version", 4}});
+    auto reply = Reply(out);
+    ASSERT_EQ(out.size(), 1u) << wrong;  // nothing pushed on a refused join
+    EXPECT_EQ(reply["response"]["code"], 103) << wrong;
+    EXPECT_EQ(reply["response"]["info"]["profile_uid"], ProfileUid(guest.id)) << wrong;
+  }
+}
+
+TEST_F(GlobalChannelTest, MetricsAnswerWithOnMetrics) {
+  Join();
+  auto other = Connect(Guest().id);
+  other->Send("1", "global:" + ProfileUid(other->socket->who().accountId), "phx_join", {{"version", 4}});
+  auto out = client->Send("1", topic, "metrics");
+  EXPECT_EQ(Reply(out)["status"], "ok");
+  auto metrics = QXNetwork::FromJson<QXNetwork::OnlineMetrics>(Push(out, "on_metrics"));
+  EXPECT_EQ(metrics.ranked, 2);
+  EXPECT_EQ(metrics.rooms, 0);
+  other.reset();
+  out = client->Send("1", topic, "metrics");
+  EXPECT_EQ(Push(out, "on_metrics")["ranked"], 1);
+}
+
+TEST_F(GlobalChannelTest, DailyRewardCreditsStacksAndSendsTheNewProfile) {
+  Join();
+  int  start = services->settings.startingCoins;
+  auto out   = client->Send("1", topic, "claim_daily_reward");
+  EXPECT_EQ(Reply(out)["response"]["coins"], 0);
+  EXPECT_TRUE(Push(out, "on_profile_data").is_null());  // nothing changed
+
+  now = kT0 + 9 * 3600;  // two stacks
+  out = client->Send("1", topic, "claim_daily_reward");
+  EXPECT_EQ(Reply(out)["response"]["coins"], 20);
+  auto profile = QXNetwork::FromJson<QXNetwork::ProfileResponse>(Push(out, "on_profile_data")).profile;
+  EXPECT_EQ(profile.coins, start + 20);
+  EXPECT_EQ(profile.dailyRewardTimestamp->Seconds().time_since_epoch().count(), now);
+  // The timer restarted: claiming again at once pays nothing.
+  EXPECT_EQ(Reply(client->Send("1", topic, "claim_daily_reward"))["response"]["coins"], 0);
+}
+
+TEST_F(GlobalChannelTest, EachVideoAdIdIsCreditedOnce) {
+  Join();
+  int  reward = services->settings.configuration.videoAds.reward.coins;
+  auto out    = client->Send("1", topic, "watched_video_ad", {{"uid", "5d0b7c1e-aaaa-4bbb-8ccc-0123456789ab"}});
+  EXPECT_EQ(Reply(out)["status"], "ok");
+  EXPECT_EQ(Push(out, "on_profile_data")["profile"]["coins"], services->settings.startingCoins + reward);
+
+  out = client->Send("1", topic, "watched_video_ad", {{"uid", "5d0b7c1e-aaaa-4bbb-8ccc-0123456789ab"}});
+  EXPECT_EQ(Reply(out)["status"], "ok");  // acknowledged so the client forgets it
+  EXPECT_EQ(Reply(out)["response"]["credited"], false);
+  EXPECT_EQ(services->accounts.Profile(guest.id)->coins, services->settings.startingCoins + reward);
+
+  for (Json bad : {Json::object(), Json{{"uid", 5}}, Json{{"uid", ""}}, Json{{"uid", std::string(65, 'a')}},
+                   Json{{"uid", "a b"}}})
+    EXPECT_EQ(Reply(client->Send("1", topic, "watched_video_ad", bad))["response"]["code"], 0) << bad;
+}
+
+TEST_F(GlobalChannelTest, UsernameUpdates) {
+  Join();
+  auto other = Guest();
+  services->accounts.UpdateUsername(other.id, "Taken");
+  struct Case {
+    Json payload;
+    int  code;  // -1: ok
+  } cases[] = {
+      {{{"username", "Zed"}}, -1},
+      {{{"username", "zed"}}, -1},  // own name in another case
+      {{{"username", "ab"}}, 111},
+      {{{"username", std::string(17, 'a')}}, 111},
+      {{{"username", "1abc"}}, 111},
+      {{{"username", "a b c"}}, 111},
+      {{{"username", "<script>"}}, 111},
+      {{{"username", "caf\xc3\xa9s"}}, 111},
+      {{{"username", "GuestFake"}}, 111},
+      {{{"username", "TAKEN"}}, 111},
+      {{{"username", 42}}, 111},
+      {{{"username", nullptr}}, 111},
+      {Json::object(), 0},
+  };
+  for (const auto& c : cases) {
+    auto out   = client->Send("1", topic, "profile_update", c.payload);
+    auto reply = Reply(out);
+    if (c.code < 0) {
+      EXPECT_EQ(reply["status"], "ok") << c.payload;
+      EXPECT_EQ(Push(out, "on_account_data")["account"]["username"], c.payload["username"]);
+    } else {
+      EXPECT_EQ(reply["status"], "error") << c.payload;
+      EXPECT_EQ(reply["response"]["code"], c.code) << c.payload;
+      EXPECT_TRUE(reply["response"]["reason"].is_string()) << c.payload;
+    }
+  }
+  EXPECT_EQ(services->accounts.Account(guest.id)->username, "zed");
+}
+
+TEST_F(GlobalChannelTest, OfflineStatsAreAddedToTheProfile) {
+  Join();
+  Json stats = {{"offline_stats", {{"level0", {{"wins", 2}, {"loses", 1}}}, {"level3", {{"wins", 1}}}}}};
+  auto out   = client->Send("1", topic, "offline_stats", stats);
+  EXPECT_EQ(Reply(out)["status"], "ok");
+  client->Send("1", topic, "offline_stats", stats);
+  auto p = services->accounts.Profile(guest.id)->offlineStats;
+  EXPECT_EQ(p.level0, (QXNetwork::Stat{4, 2}));
+  EXPECT_EQ(p.level3, (QXNetwork::Stat{2, 0}));
+
+  for (Json bad : {Json::object(), Json{{"offline_stats", 3}},
+                   Json{{"offline_stats", {{"level0", {{"wins", "x"}}}}}},
+                   Json{{"offline_stats", {{"level0", {{"wins", -5}}}}}},
+                   Json{{"offline_stats", {{"level0", {{"wins", 1e12}}}}}}})
+    EXPECT_EQ(Reply(client->Send("1", topic, "offline_stats", bad))["status"], "error") << bad;
+  EXPECT_EQ(services->accounts.Profile(guest.id)->offlineStats.level0, (QXNetwork::Stat{4, 2}));
+}
+
+TEST_F(GlobalChannelTest, UnknownEventsGetAnErrorAndTheChannelStays) {
+  Join();
+  auto reply = Reply(client->Send("1", topic, "fly_to_the_moon"));
+  EXPECT_EQ(reply["status"], "error");
+  EXPECT_TRUE(client->socket->IsJoined(topic));
+}
+
+TEST_F(GlobalChannelTest, ChangesReachEverySocketOfTheAccountOnly) {
+  Join();
+  auto second = Connect(guest.id);
+  second->Send("1", topic, "phx_join", {{"version", 4}});
+  auto stranger = Connect(Guest().id);
+  stranger->Send("1", "global:" + ProfileUid(stranger->socket->who().accountId), "phx_join", {{"version", 4}});
+
+  now = kT0 + 5 * 3600;
+  client->Send("1", topic, "claim_daily_reward");
+  auto seen = second->Take();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0][3], "on_profile_data");
+  EXPECT_TRUE(stranger->Take().empty());
+}
+
+TEST_F(GlobalChannelTest, LeaderboardRefreshIsPushedToJoinedPlayers) {
+  Join();
+  EXPECT_TRUE(services->accounts.RefreshLeaderboard());
+  auto out = client->Take();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][3], "on_leaderboard");
+  auto board = QXNetwork::FromJson<QXNetwork::LeaderboardData>(out[0][4]);
+  EXPECT_EQ(board.user.global.position, 1);
+  ASSERT_EQ(board.global.entries.size(), 1u);
+  EXPECT_FALSE(services->accounts.RefreshLeaderboard());
+  EXPECT_TRUE(client->Take().empty());
+}
