@@ -1,0 +1,301 @@
+#include "engine/script/ScriptRunner.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/render/Graphics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TextInput.h"
+
+namespace engine {
+namespace {
+
+BoardTapTarget::Mapper& BoardMapper() {
+  static BoardTapTarget::Mapper mapper;
+  return mapper;
+}
+
+std::string Trim(std::string_view s) {
+  std::size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+  return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
+}
+
+std::optional<double> Number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !(v >= 0) || v > 1e7) return std::nullopt;
+  return v;
+}
+
+std::string PathOf(const Object& o) {
+  std::string path = o.name();
+  for (const Object* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+  return path;
+}
+
+bool Visible(const Object& o) {
+  if (!o.activeInHierarchy() || o.IsDestroyed()) return false;
+  for (const Object* p = &o; p; p = p->parent())
+    if (auto* w = ui::WidgetOf(*p); w && w->alpha <= 0.01f) return false;
+  return true;
+}
+
+void DumpTree(const Object& o, int depth, std::ostringstream& s) {
+  if (!o.activeSelf()) return;
+  s << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o.name();
+  if (auto* w = ui::WidgetOf(o)) {
+    std::string state = w->Describe();
+    if (!state.empty()) s << " [" << state << "]";
+    if (!w->IsInteractable() && w->HandlesPointer()) s << " (disabled)";
+  }
+  s << "\n";
+  for (std::size_t i = 0; i < o.childCount(); ++i) DumpTree(o.child(i), depth + 1, s);
+}
+
+}  // namespace
+
+void BoardTapTarget::Set(Mapper mapper) { BoardMapper() = std::move(mapper); }
+void BoardTapTarget::Clear() { BoardMapper() = nullptr; }
+bool BoardTapTarget::IsSet() { return static_cast<bool>(BoardMapper()); }
+std::optional<glm::vec2> BoardTapTarget::ScreenPoint(int row, int col) {
+  if (!BoardMapper()) return std::nullopt;
+  return BoardMapper()(row, col);
+}
+
+bool ScriptRunner::Load(std::string_view script, std::string* error) {
+  static const char* verbs[] = {"wait", "frames", "press", "tap", "type", "key", "screenshot", "dump", "expect", "quit"};
+  commands_.clear();
+  std::istringstream in{std::string(script)};
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    std::size_t sp = line.find_first_of(" \t");
+    Command c{lineNo, line.substr(0, sp), sp == std::string::npos ? "" : Trim(line.substr(sp))};
+    bool known = false;
+    for (const char* v : verbs) known = known || c.verb == v;
+    auto bad = [&](const std::string& why) {
+      if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+      commands_.clear();
+      return false;
+    };
+    if (!known) return bad("unknown command \"" + c.verb + "\"");
+    bool needsArg = c.verb != "dump" && c.verb != "quit";
+    if (needsArg && c.argument.empty()) return bad(c.verb + " needs an argument");
+    if ((c.verb == "wait" || c.verb == "frames") && !Number(c.argument))
+      return bad(c.verb + " needs a number, not \"" + c.argument + "\"");
+    if (c.verb == "tap") {
+      std::istringstream a(c.argument);
+      int r = -1, col = -1;
+      std::string rest;
+      if (!(a >> r >> col) || (a >> rest) || r < 0 || r > 7 || col < 0 || col > 7)
+        return bad("tap needs a row and a column from 0 to 7");
+    }
+    if (c.verb == "key" && Input::KeyFromName(c.argument) == 0) return bad("unknown key \"" + c.argument + "\"");
+    commands_.push_back(std::move(c));
+  }
+  loaded_ = true;
+  next_ = 0;
+  finished_ = failed_ = false;
+  return true;
+}
+
+bool ScriptRunner::LoadFile(const std::filesystem::path& path, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = "cannot read " + path.string();
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Load(text.str(), error);
+}
+
+void ScriptRunner::Fail(const Command& c, const std::string& message) {
+  failed_ = true;
+  failure_ = "script line " + std::to_string(c.line) + " (" + c.verb + (c.argument.empty() ? "" : " " + c.argument) +
+             "): " + message;
+  (err ? *err : std::cerr) << failure_ << "\n";
+  Finish();
+}
+
+void ScriptRunner::Finish() {
+  finished_ = true;
+  if (quitWhenDone) engine().Quit();
+}
+
+void ScriptRunner::Update() {
+  if (!loaded_ || finished_) return;
+  // Releases of last frame's press first: the press then lands as a click this frame.
+  if (!nextFrame_.empty()) {
+    auto calls = std::move(nextFrame_);
+    nextFrame_.clear();
+    for (auto& f : calls) f();
+    settle_ = 1;
+    return;
+  }
+  // Components update in creation order: one more frame lets the event system see the
+  // input whether it updates before or after this runner.
+  if (settle_ > 0) {
+    --settle_;
+    return;
+  }
+  if (pressing_) {
+    // The click was routed last frame: check that it reached the button.
+    ui::Button* b = pressing_;
+    pressing_ = nullptr;
+    if (b->clickCount() == clicksBefore_) {
+      Fail(pressCommand_, "the button did not receive the press (covered by another widget?)");
+      return;
+    }
+  }
+  if (framesLeft_ > 0) {
+    --framesLeft_;
+    return;
+  }
+  if (waitUntil_ >= 0) {
+    if (engine().time().realTime < waitUntil_) return;
+    waitUntil_ = -1;
+  }
+  while (next_ < commands_.size() && !finished_) {
+    const Command& c = commands_[next_++];
+    if (!Execute(c)) return;
+  }
+  if (!finished_ && next_ >= commands_.size()) Finish();
+}
+
+bool ScriptRunner::Execute(const Command& c) {
+  Input& input = engine().backend().input();
+  if (c.verb == "wait") {
+    waitUntil_ = engine().time().realTime + *Number(c.argument);
+    return false;
+  }
+  if (c.verb == "frames") {
+    framesLeft_ = static_cast<int>(*Number(c.argument));
+    return framesLeft_ == 0;
+  }
+  if (c.verb == "press") {
+    std::string why;
+    ui::Button* b = FindButton(c.argument, &why);
+    if (!b) {
+      Fail(c, why);
+      return false;
+    }
+    glm::vec2 p = b->ScreenCentre();
+    input.QueuePointer(PointerEvent::Type::Down, p, 1);
+    nextFrame_.push_back([&input, p] { input.QueuePointer(PointerEvent::Type::Up, p, 1); });
+    pressing_ = b;
+    clicksBefore_ = b->clickCount();
+    pressCommand_ = c;
+    return false;
+  }
+  if (c.verb == "tap") {
+    std::istringstream a(c.argument);
+    int row = 0, col = 0;
+    a >> row >> col;
+    if (!BoardTapTarget::IsSet()) {
+      Fail(c, "there is no board on the screen to tap");
+      return false;
+    }
+    auto p = BoardTapTarget::ScreenPoint(row, col);
+    if (!p) {
+      Fail(c, "the square is not on the screen");
+      return false;
+    }
+    input.QueuePointer(PointerEvent::Type::Down, *p, 1);
+    nextFrame_.push_back([&input, q = *p] { input.QueuePointer(PointerEvent::Type::Up, q, 1); });
+    return false;
+  }
+  if (c.verb == "type") {
+    auto* es = ui::EventSystem::Current();
+    if (!es || !dynamic_cast<ui::TextInput*>(es->selected())) {
+      Fail(c, "no text field is selected (press one first)");
+      return false;
+    }
+    input.QueueText(c.argument);
+    settle_ = 1;
+    return false;
+  }
+  if (c.verb == "key") {
+    KeyCode k = Input::KeyFromName(c.argument);
+    input.QueueKey(k, true);
+    nextFrame_.push_back([&input, k] { input.QueueKey(k, false); });
+    return false;
+  }
+  if (c.verb == "screenshot") {
+    Graphics* g = Graphics::Current();
+    std::string error;
+    if (!g) {
+      Fail(c, "no graphics to take a screenshot with");
+      return false;
+    }
+    if (!g->Screenshot(c.argument, &error)) {
+      Fail(c, error);
+      return false;
+    }
+    return true;
+  }
+  if (c.verb == "dump") {
+    (out ? *out : std::cout) << Dump() << std::flush;
+    return true;
+  }
+  if (c.verb == "expect") {
+    if (!AnyLabelShows(c.argument)) {
+      Fail(c, "no visible label shows \"" + c.argument + "\"");
+      return false;
+    }
+    return true;
+  }
+  if (c.verb == "quit") {
+    next_ = commands_.size();
+    Finish();
+    return false;
+  }
+  Fail(c, "unknown command");
+  return false;
+}
+
+std::string ScriptRunner::Dump() const {
+  std::ostringstream s;
+  for (std::size_t i = 0; i < engine().rootCount(); ++i) DumpTree(engine().root(i), 0, s);
+  return s.str();
+}
+
+ui::Button* ScriptRunner::FindButton(const std::string& what, std::string* why) const {
+  std::vector<ui::Button*> byName, byPath, byText;
+  for (ui::Button* b : engine().FindObjectsOfType<ui::Button>()) {
+    if (!Visible(b->object())) continue;
+    if (b->object().name() == what) byName.push_back(b);
+    std::string path = PathOf(b->object());
+    if (path == what || (path.size() > what.size() && path.ends_with("/" + what) && what.find('/') != std::string::npos))
+      byPath.push_back(b);
+    if (ui::Label* l = b->label(); l && Trim(l->DisplayText()) == what) byText.push_back(b);
+  }
+  for (auto* found : {&byName, &byPath, &byText}) {
+    if (found->empty()) continue;
+    ui::Button* b = found->front();
+    if (!b->IsInteractable()) {
+      if (why) *why = "the button \"" + what + "\" is disabled";
+      return nullptr;
+    }
+    return b;
+  }
+  if (why) *why = "no visible button is named, placed at or labelled \"" + what + "\"";
+  return nullptr;
+}
+
+bool ScriptRunner::AnyLabelShows(const std::string& text) const {
+  for (ui::Label* l : engine().FindObjectsOfType<ui::Label>())
+    if (Visible(l->object()) && l->DisplayText().find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// Runs a plain-text script against the running program, one command per line:
+//   wait SECONDS | frames N | press NAME-OR-PATH-OR-TEXT | tap ROW COL | type TEXT
+//   key NAME | screenshot FILE.png | dump | expect TEXT | quit
+// '#' starts a comment line. A press or tap goes through the same input path as a
+// finger: down on one frame, up on the next. The first failing command stops the run
+// with a message; the script ends the program when it ends. exitCode() is 0 only when
+// every command succeeded.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+namespace ui {
+class Button;
+class Widget;
+}  // namespace ui
+
+// Where a board square is on the screen; the board registers this while it exists.
+class BoardTapTarget {
+ public:
+  using Mapper = std::function<std::optional<glm::vec2>(int row, int col)>;
+  static void Set(Mapper mapper);
+  static void Clear();
+  static bool IsSet();
+  static std::optional<glm::vec2> ScreenPoint(int row, int col);
+};
+
+class ScriptRunner : public Component {
+ public:
+  struct Command {
+    int line = 0;
+    std::string verb;
+    std::string argument;
+  };
+
+  // Parses the script; false with `error` for an unknown command or bad argument.
+  bool Load(std::string_view script, std::string* error = nullptr);
+  bool LoadFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+  // Output of dump and of failures (stdout / stderr unless replaced).
+  std::ostream* out = nullptr;
+  std::ostream* err = nullptr;
+  bool quitWhenDone = true;
+
+  bool finished() const { return finished_; }
+  bool failed() const { return failed_; }
+  int exitCode() const { return failed_ || !finished_ ? 1 : 0; }
+  const std::string& failure() const { return failure_; }
+
+  // The visible object tree with names, texts and states.
+  std::string Dump() const;
+  // The visible, interactable button by object name, path or label text; null when none.
+  ui::Button* FindButton(const std::string& what, std::string* why = nullptr) const;
+  // Whether a visible label shows `text` (as a part of its text).
+  bool AnyLabelShows(const std::string& text) const;
+
+ protected:
+  void Update() override;
+
+ private:
+  bool Execute(const Command& c);  // false: stop this frame (waiting or failed)
+  void Fail(const Command& c, const std::string& message);
+  void Finish();
+
+  std::vector<Command> commands_;
+  std::size_t next_ = 0;
+  double waitUntil_ = -1;
+  int framesLeft_ = 0;
+  int settle_ = 0;
+  std::vector<std::function<void()>> nextFrame_;  // releases after a press
+  ui::Button* pressing_ = nullptr;
+  std::uint64_t clicksBefore_ = 0;
+  Command pressCommand_;
+  bool loaded_ = false;
+  bool finished_ = false;
+  bool failed_ = false;
+  std::string failure_;
+};
+
+}  // namespace engine
