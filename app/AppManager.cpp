@@ -58,7 +58,9 @@ AppManager::AppManager(const Environment& environment) : environment_(environmen
 }
 
 AppManager::~AppManager() {
-  // Upper layers first: they may still write through `persistence` while going.
+  // Upper layers first: they may still write through `persistence` while going. The logger
+  // asks the user layer for its id, so it lets go of that first.
+  if (logger) logger->SetUserIdProvider(nullptr);
   users.reset();
   migrations.reset();
   logger.reset();
