@@ -153,7 +153,7 @@ void ScriptRunner::Update() {
     ui::Button* b = pressing_;
     pressing_ = nullptr;
     if (b->clickCount() == clicksBefore_) {
-      Fail(pressCommand_, "the button did not receive the press (covered by another widget?)");
+      Fail(pressCommand_, "the button did not take the press");
       return;
     }
   }
@@ -184,16 +184,24 @@ bool ScriptRunner::Execute(const Command& c) {
   }
   if (c.verb == "press") {
     std::string why;
-    ui::Button* b = FindButton(c.argument, &why);
-    if (!b) {
+    ui::Widget* w = FindPressable(c.argument, &why);
+    if (!w) {
       Fail(c, why);
       return false;
     }
-    glm::vec2 p = b->ScreenCentre();
+    glm::vec2 p = w->ScreenCentre();
+    ui::EventSystem& events = ui::EventSystem::Ensure(engine());
+    auto [canvas, hit] = events.HitTest(p);
+    bool reachable = false;
+    for (Object* o = hit ? &hit->object() : nullptr; o && !reachable; o = o->parent()) reachable = ui::WidgetOf(*o) == w;
+    if (!reachable) {
+      Fail(c, "\"" + c.argument + "\" is covered by " + (hit ? PathOf(hit->object()) : std::string("nothing")));
+      return false;
+    }
     input.QueuePointer(PointerEvent::Type::Down, p, 1);
     nextFrame_.push_back([&input, p] { input.QueuePointer(PointerEvent::Type::Up, p, 1); });
-    pressing_ = b;
-    clicksBefore_ = b->clickCount();
+    pressing_ = dynamic_cast<ui::Button*>(w);
+    if (pressing_) clicksBefore_ = pressing_->clickCount();
     pressCommand_ = c;
     return false;
   }
@@ -269,32 +277,38 @@ std::string ScriptRunner::Dump() const {
   return s.str();
 }
 
-ui::Button* ScriptRunner::FindButton(const std::string& what, std::string* why) const {
-  std::vector<ui::Button*> byName, byPath, byText;
-  for (ui::Button* b : engine().FindObjectsOfType<ui::Button>()) {
-    if (!Visible(b->object())) continue;
-    if (b->object().name() == what) byName.push_back(b);
-    std::string path = PathOf(b->object());
-    if (path == what || (path.size() > what.size() && path.ends_with("/" + what) && what.find('/') != std::string::npos))
-      byPath.push_back(b);
-    if (ui::Label* l = b->label(); l && Trim(l->DisplayText()) == what) byText.push_back(b);
+ui::Widget* ScriptRunner::FindPressable(const std::string& what, std::string* why) const {
+  std::vector<ui::Widget*> byName, byPath, byText;
+  for (ui::Widget* w : engine().FindObjectsOfType<ui::Widget>()) {
+    if (!w->HandlesPointer() || !Visible(w->object())) continue;
+    if (w->object().name() == what) byName.push_back(w);
+    std::string path = PathOf(w->object());
+    if (what.find('/') != std::string::npos && (path == what || path.ends_with("/" + what))) byPath.push_back(w);
+    for (std::size_t i = 0; i < w->object().childCount(); ++i)
+      if (auto* l = w->object().child(i).GetComponent<ui::Label>(); l && Trim(l->DisplayText()) == what) {
+        byText.push_back(w);
+        break;
+      }
   }
   for (auto* found : {&byName, &byPath, &byText}) {
     if (found->empty()) continue;
-    ui::Button* b = found->front();
-    if (!b->IsInteractable()) {
-      if (why) *why = "the button \"" + what + "\" is disabled";
+    ui::Widget* w = found->front();
+    if (!w->IsInteractable()) {
+      if (why) *why = "\"" + what + "\" is disabled";
       return nullptr;
     }
-    return b;
+    return w;
   }
-  if (why) *why = "no visible button is named, placed at or labelled \"" + what + "\"";
+  if (why) *why = "nothing visible to press is named, placed at or labelled \"" + what + "\"";
   return nullptr;
 }
 
 bool ScriptRunner::AnyLabelShows(const std::string& text) const {
   for (ui::Label* l : engine().FindObjectsOfType<ui::Label>())
     if (Visible(l->object()) && l->DisplayText().find(text) != std::string::npos) return true;
+  // What a text field shows is read like a label (never a masked one).
+  for (ui::TextInput* t : engine().FindObjectsOfType<ui::TextInput>())
+    if (Visible(t->object()) && !t->masked && t->text().find(text) != std::string::npos) return true;
   return false;
 }
 

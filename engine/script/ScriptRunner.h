@@ -1,6 +1,7 @@
 // Runs a plain-text script against the running program, one command per line:
 //   wait SECONDS | frames N | press NAME-OR-PATH-OR-TEXT | tap ROW COL | type TEXT
 //   key NAME | screenshot FILE.png | dump | expect TEXT | quit
+// press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
 // finger: down on one frame, up on the next. The first failing command stops the run
 // with a message; the script ends the program when it ends. exitCode() is 0 only when
@@ -59,9 +60,10 @@ class ScriptRunner : public Component {
 
   // The visible object tree with names, texts and states.
   std::string Dump() const;
-  // The visible, interactable button by object name, path or label text; null when none.
-  ui::Button* FindButton(const std::string& what, std::string* why = nullptr) const;
-  // Whether a visible label shows `text` (as a part of its text).
+  // The visible, interactable widget taking presses (button, toggle, text field, slider)
+  // by object name, path (with a '/') or the text of its caption; null with `why` when none.
+  ui::Widget* FindPressable(const std::string& what, std::string* why = nullptr) const;
+  // Whether a visible label or unmasked text field shows `text` (as a part of its text).
   bool AnyLabelShows(const std::string& text) const;
 
  protected:

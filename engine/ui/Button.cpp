@@ -47,6 +47,21 @@ bool Button::Press() {
   return true;
 }
 
+void Button::ArrangeChildren() {
+  Object* icon = object().Find("Icon");
+  Label* caption = label();
+  if (!icon || !caption || !icon->activeSelf() || caption->DisplayText().empty()) return;
+  Widget* iw = WidgetOf(*icon);
+  if (!iw) return;
+  bool rtl = canvas() && canvas()->IsRightToLeft();
+  float start = 18 + iw->sizeDelta.x + 10;
+  iw->Place({rtl ? 1.0f : 0.0f, 0.5f}, {rtl ? -18.0f : 18.0f, 0}, iw->sizeDelta);
+  if (rtl)
+    caption->Stretch(16, 0, start, 0);
+  else
+    caption->Stretch(start, 0, 16, 0);
+}
+
 void Button::Draw(DrawContext& ctx) {
   float k = ctx.canvas.scaleFactor() * layoutScale().y;
   State s = state();

@@ -37,6 +37,8 @@ class Button : public Widget {
 
   bool HandlesPointer() const override { return true; }
   void OnClick(const PointerInfo&) override { Press(); }
+  // An "Icon" child goes on the reading side's start, the caption after it.
+  void ArrangeChildren() override;
   void Draw(DrawContext& ctx) override;
   std::string Describe() const override;
 

@@ -21,7 +21,9 @@ struct FontStore {
     for (auto& [key, font] : fonts)
       if (font) TTF_CloseFont(font);
     if (ttfReady) TTF_Quit();
+    if (fcReady) FcFini();
   }
+  bool fcReady = false;
 };
 
 FontStore& Store() {
@@ -37,6 +39,7 @@ std::string Text::FindFontFile(const std::string& family, FontWeight weight) {
   if (auto it = files.find(key); it != files.end()) return it->second;
   std::string result;
   if (FcInit()) {
+    Store().fcReady = true;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

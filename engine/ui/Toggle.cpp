@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/UISound.h"
 
@@ -34,6 +35,19 @@ void Toggle::Press() {
   if (on_ && group_ && !group_->allowSwitchOff) return;
   UISound::Play(SoundId::ButtonClick, 0.8f);
   SetIsOn(!on_);
+}
+
+void Toggle::ArrangeChildren() {
+  if (look == Look::Tab) return;
+  bool rtl = canvas() && canvas()->IsRightToLeft();
+  float boxSide = look == Look::Checkbox ? 64.0f : 0.0f, otherSide = look == Look::Switch ? 100.0f : 0.0f;
+  for (std::size_t i = 0; i < object().childCount(); ++i)
+    if (auto* l = object().child(i).GetComponent<Label>()) {
+      if (rtl)
+        l->Stretch(otherSide, 0, boxSide, 0);
+      else
+        l->Stretch(boxSide, 0, otherSide, 0);
+    }
 }
 
 void Toggle::Draw(DrawContext& ctx) {

@@ -29,6 +29,7 @@ class Toggle : public Widget {
 
   bool HandlesPointer() const override { return true; }
   void OnClick(const PointerInfo&) override { Press(); }
+  void ArrangeChildren() override;  // the caption beside the box, on the reading side
   void Draw(DrawContext& ctx) override;
   std::string Describe() const override { return on_ ? "on" : "off"; }
 
