@@ -158,24 +158,34 @@ void HttpApi::PortalPost(const HttpRequest& request, std::function<void(HttpResp
         if (*ok) *hash = out;
       },
       [this, id = *id, again, hash, ok, guestName = account->username.value_or(""), done]() mutable {
-        if (!*ok) {
-          Log(LogLevel::Error, "password hashing failed");
-          return done(HtmlResponse(500, RenderPortalPage("Try again later", "The server could not register you right now.")));
+        try {
+          FinishRegistration(id, again, *hash, *ok, guestName, done);
+        } catch (const std::exception& e) {
+          Log(LogLevel::Error, std::string("registration failed: ") + e.what());
+          done(HtmlResponse(500, RenderPortalPage("Try again later", "The server could not register you right now.")));
         }
-        switch (accounts_.Register(id, Registration{again.username, again.email, *hash})) {
-          case StoreOutcome::Ok:
-            Log(LogLevel::Info, "account " + std::to_string(id) + " registered");
-            return done(HtmlResponse(200, RenderPortalPage("Welcome, " + again.username,
-                                                   "You are registered. Return to the game to keep playing.")));
-          case StoreOutcome::UsernameTaken: again.error = "That user name is taken."; break;
-          case StoreOutcome::EmailTaken: again.error = "That e-mail address is already registered."; break;
-          case StoreOutcome::AlreadyRegistered:
-            return done(HtmlResponse(200, RenderPortalPage("Already registered", "This account is already registered.")));
-          case StoreOutcome::NotFound:
-            return done(HtmlResponse(403, RenderPortalPage("Link not valid", "This account no longer exists.")));
-        }
-        done(HtmlResponse(400, RenderPortalForm(again, guestName)));
       });
+}
+
+void HttpApi::FinishRegistration(AccountId id, PortalForm again, const std::string& hash, bool hashed,
+                                 const std::string& guestName, const std::function<void(HttpResponse)>& done) {
+  if (!hashed) {
+    Log(LogLevel::Error, "password hashing failed");
+    return done(HtmlResponse(500, RenderPortalPage("Try again later", "The server could not register you right now.")));
+  }
+  switch (accounts_.Register(id, Registration{again.username, again.email, hash})) {
+    case StoreOutcome::Ok:
+      Log(LogLevel::Info, "account " + std::to_string(id) + " registered");
+      return done(HtmlResponse(
+          200, RenderPortalPage("Welcome, " + again.username, "You are registered. Return to the game to keep playing.")));
+    case StoreOutcome::UsernameTaken: again.error = "That user name is taken."; break;
+    case StoreOutcome::EmailTaken: again.error = "That e-mail address is already registered."; break;
+    case StoreOutcome::AlreadyRegistered:
+      return done(HtmlResponse(200, RenderPortalPage("Already registered", "This account is already registered.")));
+    case StoreOutcome::NotFound:
+      return done(HtmlResponse(403, RenderPortalPage("Link not valid", "This account no longer exists.")));
+  }
+  done(HtmlResponse(400, RenderPortalForm(again, guestName)));
 }
 
 }  // namespace server

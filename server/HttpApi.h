@@ -2,6 +2,7 @@
 // The HTTP side of the server, free of any transport: guest tokens and the registration
 // portal. The transport turns Beast messages into these records and back.
 #include "server/Accounts.h"
+#include "server/Portal.h"
 
 #include <functional>
 #include <string>
@@ -41,6 +42,8 @@ class HttpApi {
   HttpResponse GuestVerify(const HttpRequest& request);
   HttpResponse PortalGet(std::string_view query);
   void         PortalPost(const HttpRequest& request, std::function<void(HttpResponse)> done);
+  void         FinishRegistration(AccountId id, PortalForm again, const std::string& hash, bool hashed,
+                                  const std::string& guestName, const std::function<void(HttpResponse)>& done);
 
   Accounts& accounts_;
   Offload   offload_;

@@ -106,10 +106,13 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
   }
 
   void Queue(std::string text) {
-    if (closing_) return;
+    if (closing_ || overflowed_) return;
     if (queue_.size() >= server_->settings.maxQueuedFrames) {
       Log(LogLevel::Warn, "socket dropped: it does not read its frames");
-      return Close();
+      // Queue runs inside the protocol code; closing there would pull channels from under it.
+      overflowed_ = true;
+      net::post(ws_.get_executor(), [self = this->shared_from_this()] { self->Close(); });
+      return;
     }
     queue_.push_back(std::move(text));
     if (queue_.size() == 1) Write();
@@ -135,7 +138,8 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
   beast::flat_buffer            buffer_;
   PhoenixSocket                 socket_;
   std::deque<std::string>       queue_;
-  bool                          closing_ = false;
+  bool                          closing_    = false;
+  bool                          overflowed_ = false;
 };
 
 template <class Stream>
