@@ -101,8 +101,9 @@ class SdlRenderer : public Renderer {
   glm::ivec2 OutputSize() const override;
   void Clear(Color color) override;
   void DrawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
-                     const Texture* texture) override;
-  void DrawTexture(const Texture& texture, const RectF& destination, Color tint, const RectF* source) override;
+                     const Texture* texture = nullptr) override;
+  void DrawTexture(const Texture& texture, const RectF& destination, Color tint,
+                   const RectF* source = nullptr) override;
   void SetClip(const RectF* clip) override;
   std::shared_ptr<Texture> MakeTexture(SDL_Surface* surface) override;
   SDL_Renderer* sdl() const { return renderer_; }
@@ -132,10 +133,10 @@ class NullRenderer : public Renderer {
   explicit NullRenderer(glm::ivec2 size = {1920, 1080}) : size_(size) {}
   glm::ivec2 OutputSize() const override { return size_; }
   void Clear(Color) override {}
-  void DrawTriangles(const Vertex*, int vertexCount, const int*, int indexCount, const Texture*) override {
+  void DrawTriangles(const Vertex*, int vertexCount, const int*, int indexCount, const Texture* = nullptr) override {
     stats_.triangles += static_cast<std::uint64_t>((indexCount > 0 ? indexCount : vertexCount) / 3);
   }
-  void DrawTexture(const Texture&, const RectF&, Color, const RectF*) override { ++stats_.textures; }
+  void DrawTexture(const Texture&, const RectF&, Color, const RectF* = nullptr) override { ++stats_.textures; }
   void SetClip(const RectF*) override {}
   std::shared_ptr<Texture> MakeTexture(SDL_Surface* surface) override;
   void SetSize(glm::ivec2 size) { size_ = size; }

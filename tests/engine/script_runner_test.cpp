@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "UiFixture.h"
+#include "engine/render/Graphics.h"
+#include "engine/script/ScriptRunner.h"
+
+namespace {
+
+using namespace engine::ui;
+
+struct Script : ::testing::Test, uitest::UiTest {
+  engine::Graphics graphics{*engine};
+  engine::ScriptRunner* runner = nullptr;
+  std::ostringstream out, err;
+  Button* ok = nullptr;
+  Label* status = nullptr;
+
+  Script() {
+    ok = &MakeButton(root(), "OkButton", "Continue");
+    ok->Place({0.5f, 0.5f}, {0, 0}, {400, 100});
+    ok->onClick.Connect([this] { status->SetText("pressed " + std::to_string(ok->clickCount())); });
+    status = &MakeLabel(root(), "Status", "idle");
+    status->Place({0, 0}, {20, 20}, {600, 60});
+    TextInput& field = MakeTextInput(root(), "Name", "name");
+    field.Place({0, 0}, {20, 200}, {500, 80});
+    field.onSubmit.Connect([this](const std::string& s) { status->SetText("hello " + s); });
+    engine::Object& o = engine->CreateObject("Runner");
+    runner = &o.AddComponent<engine::ScriptRunner>();
+    runner->out = &out;
+    runner->err = &err;
+  }
+  ~Script() override { engine::BoardTapTarget::Clear(); }
+  // Runs until the script ends (it quits the engine), at most `frames` frames.
+  int Run(const std::string& text, int frames = 600) {
+    std::string error;
+    EXPECT_TRUE(runner->Load(text, &error)) << error;
+    engine->Run(static_cast<std::uint64_t>(frames));
+    return runner->exitCode();
+  }
+};
+
+TEST_F(Script, PressesByNamePathAndCaption) {
+  EXPECT_EQ(Run("# comment\npress OkButton\nexpect pressed 1\npress Canvas/OkButton\npress Continue\n"
+                "expect pressed 3\nquit\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(ok->clickCount(), 3u);
+}
+
+TEST_F(Script, FailingExpectFailsTheRunAndStopsIt) {
+  EXPECT_EQ(Run("expect nothing like this\npress OkButton\n"), 1);
+  EXPECT_NE(err.str().find("line 1"), std::string::npos);
+  EXPECT_NE(runner->failure().find("no visible label shows \"nothing like this\""), std::string::npos);
+  EXPECT_EQ(ok->clickCount(), 0u) << "nothing after the failure ran";
+}
+
+TEST_F(Script, PressFailsOnADisabledButton) {
+  ok->interactable = false;
+  EXPECT_EQ(Run("press OkButton\n"), 1);
+  EXPECT_NE(runner->failure().find("disabled"), std::string::npos);
+}
+
+TEST_F(Script, PressOnACoveredButtonFails) {
+  Panel& cover = MakePanel(root(), "Cover");
+  cover.Stretch();
+  EXPECT_EQ(Run("press OkButton\n"), 1);
+  EXPECT_NE(runner->failure().find("covered by Canvas/Cover"), std::string::npos);
+}
+
+TEST_F(Script, TypesIntoTheSelectedFieldAndSubmitsWithAKey) {
+  EXPECT_EQ(Run("press Name\ntype Ana\nkey Return\nexpect hello Ana\ndump\n"), 0) << err.str();
+  EXPECT_NE(out.str().find("Name [input=\"Ana\" focused]"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Status [text=\"hello Ana\"]"), std::string::npos);
+}
+
+TEST_F(Script, TypeWithoutASelectedFieldFails) {
+  EXPECT_EQ(Run("type x\n"), 1);
+  EXPECT_NE(runner->failure().find("no text field is selected"), std::string::npos);
+}
+
+TEST_F(Script, TapNeedsABoardAndUsesItsSquares) {
+  EXPECT_EQ(Run("tap 2 3\n"), 1);
+  EXPECT_NE(runner->failure().find("no board"), std::string::npos);
+}
+
+TEST_F(Script, TapGoesToTheScreenPointOfTheSquare) {
+  engine::BoardTapTarget::Set([](int row, int col) { return glm::vec2(100.0f * col + 50, 100.0f * row + 50); });
+  Panel& square = MakePanel(root(), "Square");
+  square.Place({0, 0}, {300, 200}, {100, 100});  // square (2, 3)
+  Button& hit = MakeButton(square.object(), "Hit", "");
+  hit.Stretch();
+  EXPECT_EQ(Run("tap 2 3\nframes 2\n"), 0) << err.str();
+  EXPECT_EQ(hit.clickCount(), 1u);
+}
+
+TEST_F(Script, BadScriptsAreRefusedWithTheLine) {
+  const char* bad[] = {"jump 3", "wait", "wait soon", "frames -2", "tap 9 1", "tap 1", "key NoSuchKey"};
+  for (const char* line : bad) {
+    std::string error;
+    EXPECT_FALSE(runner->Load(std::string("dump\n") + line + "\n", &error)) << line;
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+  }
+}
+
+TEST_F(Script, WaitAndFramesPassTime) {
+  EXPECT_EQ(Run("wait 0.5\nframes 10\nquit\n"), 0);
+  EXPECT_GE(engine->time().realTime, 0.5);
+  EXPECT_GE(engine->time().frameCount, 40u);
+}
+
+TEST_F(Script, ScreenshotWritesThePixelsOfTheFrame) {
+  auto path = std::filesystem::path(VESK_BINARY_DIR) / "script_screenshot_test.png";
+  std::filesystem::remove(path);
+  ok->normalColor = engine::Color::Hex(0xFF00FF);
+  ok->shadowBlur = 0;
+  EXPECT_EQ(Run("screenshot " + path.string() + "\n"), 0) << err.str();
+  SDL_Surface* png = IMG_Load(path.string().c_str());
+  ASSERT_NE(png, nullptr);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(png);
+  auto pixel = [&](int x, int y) {
+    const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return engine::Color{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(rgba->w, 1920);
+  EXPECT_EQ(pixel(770, 500), engine::Color::Hex(0xFF00FF)) << "inside the button, beside its caption";
+  EXPECT_EQ(pixel(5, 1075), graphics.clearColor) << "the background";
+  SDL_FreeSurface(rgba);
+}
+
+TEST_F(Script, ScreenshotToAnUnwritablePlaceFails) {
+  EXPECT_EQ(Run("screenshot /proc/no/such/dir/x.png\n"), 1);
+}
+
+}  // namespace
