@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "UiFixture.h"
+#include "ui_fixture.h"
 #include "engine/render/Graphics.h"
 #include "engine/script/ScriptRunner.h"
 

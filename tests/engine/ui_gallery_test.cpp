@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "UiFixture.h"
+#include "ui_fixture.h"
 #include "engine/i18n/Localization.h"
 #include "engine/render/Graphics.h"
 #include "engine/script/ScriptRunner.h"

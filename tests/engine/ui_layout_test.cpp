@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "ui_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <SDL_keycode.h>
 
-#include "UiFixture.h"
+#include "ui_fixture.h"
 #include "engine/i18n/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
