@@ -1,0 +1,37 @@
+#include "net/http/AuthOperation.h"
+
+#include <utility>
+
+#include "app/G.h"
+#include "app/log/Logger.h"
+
+AuthOperation::AuthOperation(Success success, Failure failure, APIManager* api)
+    : onSuccess(std::move(success)), onFailure(std::move(failure)), api_(api) {}
+
+AuthOperation::~AuthOperation() { Cancel(); }
+
+void AuthOperation::RegisterAsGuest() { Send(RequestMeta("/guest/generate").SetPayload(QXNetwork::Json::object())); }
+
+void AuthOperation::VerifyToken(const std::string& token) {
+  Send(RequestMeta("/guest/verify").SetPayload(QXNetwork::Json{{"token", token}}));
+}
+
+void AuthOperation::Cancel() {
+  if (activeTask && activeTask->GetState() != HttpRequest::State::Finished) activeTask->Abort();
+}
+
+void AuthOperation::Send(const RequestMeta& meta) {
+  auto succeeded = [this](const QXNetwork::Json& response) { RequestDidSucceed(response); };
+  auto failed = [this](const APIError& error) {
+    if (onFailure) onFailure(error);
+  };
+  if (api_) activeTask = api_->Perform(meta, succeeded, failed);
+  else activeTask = RequestMetaExtensions::Send(meta, succeeded, failed);
+}
+
+void AuthOperation::RequestDidSucceed(const QXNetwork::Json& response) {
+  std::string token;
+  if (auto it = response.find("device_token"); it != response.end() && it->is_string()) token = it->get<std::string>();
+  if (token.empty()) G::Log().Error("Received empty token from backend");
+  if (onSuccess) onSuccess(token);
+}
