@@ -29,7 +29,11 @@ void PhoenixSocket::HandleText(std::string_view text) {
   if (--dispatching_ == 0) {
     std::vector<Frame> pending;
     pending.swap(deferred_);
-    for (auto& frame : pending) Emit(std::move(frame));
+    for (auto& frame : pending) {
+      // A channel dropped during the same frame takes its waiting pushes with it.
+      auto it = channels_.find(frame.topic);
+      if (it != channels_.end() && it->second.joinRef == frame.joinRef) Emit(std::move(frame));
+    }
   }
 }
 

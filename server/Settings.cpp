@@ -103,16 +103,4 @@ void LoadSettingsFile(const std::string& path, ServerSettings& settings) {
   }
 }
 
-Json SettingsJson(const ServerSettings& s) {
-  Json j;
-  j["configuration"]               = QXNetwork::ToJson(s.configuration);
-  j["costs"]                       = QXNetwork::ToJson(s.costs);
-  j["starting_coins"]              = s.startingCoins;
-  j["starting_rating"]             = s.startingRating;
-  j["min_client_version"]          = s.minClientVersion;
-  j["leaderboard_size"]            = s.leaderboardSize;
-  j["leaderboard_refresh_seconds"] = s.leaderboardRefreshS;
-  return j;
-}
-
 }  // namespace server

@@ -42,6 +42,5 @@ struct ServerSettings {
 // naming the file and the member that is wrong.
 void LoadSettingsFile(const std::string& path, ServerSettings& settings);
 void ApplySettingsJson(const Json& json, ServerSettings& settings);
-Json SettingsJson(const ServerSettings& settings);  // the file form of the game and limit values
 
 }  // namespace server

@@ -194,3 +194,24 @@ TEST(ChannelRegistry, LongestPrefixWins) {
   EXPECT_EQ(which, 1);
   EXPECT_EQ(r.Find("global:x"), nullptr);
 }
+
+TEST_F(SocketTest, PushesOfAChannelThatFailsInItsFirstPushesAreNotSent) {
+  ChannelRegistry r;
+  struct Failing : Channel {
+    explicit Failing(std::shared_ptr<ChannelOutlet> o) : outlet(std::move(o)) {}
+    void AfterJoin() override {
+      outlet->Push("early", Json::object());
+      throw std::runtime_error("broken");
+    }
+    Json                           HandleIn(const std::string&, const Json&) override { return OkReply(); }
+    std::shared_ptr<ChannelOutlet> outlet;
+  };
+  r.Register("bad:", [](const JoinRequest& j) { return JoinOutcome{OkReply(), std::make_unique<Failing>(j.outlet)}; });
+  std::vector<Json> out;
+  PhoenixSocket     s(r, SocketIdentity{1}, SocketLimits{}, [&](std::string t) { out.push_back(Json::parse(t)); });
+  s.HandleText(R"(["1","1","bad:x","phx_join",{}])");
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0][3], "phx_reply");
+  EXPECT_EQ(out[1][3], "phx_error");
+  EXPECT_FALSE(s.IsJoined("bad:x"));
+}
