@@ -17,14 +17,16 @@ bool ParseCount(const std::string& text, std::uint64_t& out) {
 
 std::string CommandLine::Usage() {
   return "usage: vesk [--headless] [--data-dir DIR] [--settings FILE] [--set KEY=VALUE]... [--frames N]\n"
-         "            [--quit-after-ms N]\n"
+         "            [--quit-after-ms N] [--script FILE]\n"
          "  --headless        no window and no audio device\n"
          "  --data-dir DIR    keep preferences and other files in DIR\n"
          "  --settings FILE   read settings from FILE (a JSON object)\n"
          "  --set KEY=VALUE   override one setting; keys: api_scheme, api_host, ws_scheme, ws_host,\n"
          "                    support_email, website_url, log_host, log_port\n"
          "  --frames N        run N frames, then quit\n"
-         "  --quit-after-ms N quit after N milliseconds\n";
+         "  --quit-after-ms N quit after N milliseconds\n"
+         "  --script FILE     run a script (wait, frames, press, tap, type, key, screenshot, dump,\n"
+         "                    expect, quit); the exit status is the script's\n";
 }
 
 std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out) {
@@ -54,6 +56,9 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       out.overrides[v.substr(0, eq)] = v.substr(eq + 1);
     } else if (arg == "--frames") {
       if (!value(v) || !ParseCount(v, out.frames) || out.frames == 0) return "--frames needs a positive number";
+    } else if (arg == "--script") {
+      if (!value(v) || v.empty()) return "--script needs a file";
+      out.script = v;
     } else if (arg == "--quit-after-ms") {
       std::uint64_t ms = 0;
       if (!value(v) || !ParseCount(v, ms)) return "--quit-after-ms needs a number";

@@ -15,6 +15,7 @@ struct CommandLine {
   std::map<std::string, std::string> overrides;
   std::uint64_t frames = 0;                   // run this many frames then quit (0: until quit)
   std::optional<std::uint64_t> quitAfterMs;   // quit after this much real time
+  std::string script;                         // a script for the script runner; its result is the exit status
   bool help = false;
 
   // Parses argv[1..]; on a bad command line returns the error text and `out` is unspecified.

@@ -13,6 +13,11 @@
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
 #include "engine/SdlBackend.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/i18n/Localization.h"
+#include "engine/render/Graphics.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/ui/Sprites.h"
 #include "scenes/Composition.h"
 #include "scenes/Scenes.h"
 
@@ -42,9 +47,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  engine::Localization localization;
+  for (const std::string& e : localization.LoadDirectory(engine::ui::SpriteSheet::FindAssetsDirectory() / "i18n"))
+    std::cerr << "vesk: " << e << "\n";
+  localization.AttachPreferences(preferences.get());
+  engine::Localization::SetCurrent(&localization);
+
   std::unique_ptr<engine::Backend> backend;
+  std::unique_ptr<engine::AudioBackend> audio;
   if (options.headless) {
-    backend = std::make_unique<engine::NullBackend>();
+    // The reference size, so screenshots of headless runs look like the window.
+    backend = std::make_unique<engine::NullBackend>(glm::ivec2(1920, 1080));
   } else {
     std::string error;
     backend = engine::SdlBackend::Create({}, &error);
@@ -52,23 +65,44 @@ int main(int argc, char** argv) {
       std::cerr << "vesk: cannot open a window (" << error << "); try --headless\n";
       return 1;
     }
+    audio = engine::MixerAudioBackend::Create(&error);
+    if (!audio) std::cerr << "vesk: no sound (" << error << ")\n";
   }
 
+  int status = 0;
   {
+    engine::AudioPlayer player(std::move(audio));
     engine::Engine engine(std::move(backend));
+    engine::Graphics graphics(engine);
+    engine.Repeat(0, [&] { player.Update(engine.time().unscaledDeltaTime); });
     RegisterScenes(engine);
     AppManager::Prepare(Compose(*preferences));
     engine.LoadScene("SplashScene");
-    if (options.quitAfterMs) engine.Repeat(static_cast<double>(*options.quitAfterMs) / 1000.0, [&] { engine.Quit(); });
-    engine.Run(options.frames);
+    engine::ScriptRunner* runner = nullptr;
+    if (!options.script.empty()) {
+      engine::Object& holder = engine.CreateObject("ScriptRunner");
+      engine.MarkPersistent(holder);  // scene loads must not end the script
+      runner = &holder.AddComponent<engine::ScriptRunner>();
+      std::string error;
+      if (!runner->LoadFile(options.script, &error)) {
+        std::cerr << "vesk: " << error << "\n";
+        status = 2;
+      }
+    }
+    if (status == 0) {
+      if (options.quitAfterMs) engine.Repeat(static_cast<double>(*options.quitAfterMs) / 1000.0, [&] { engine.Quit(); });
+      engine.Run(options.frames);
+      if (runner) status = runner->exitCode();
+    }
     // The engine goes first: scene objects still reach the application object while they go.
   }
   AppManager::Shutdown();
+  engine::Localization::SetCurrent(nullptr);
   try {
     preferences->Flush();
   } catch (const std::exception& e) {
     std::cerr << "vesk: " << e.what() << "\n";
     return 1;
   }
-  return 0;
+  return status;
 }

@@ -197,4 +197,11 @@ int Localization::AddListener(std::function<void()> onLanguageChanged) {
 
 void Localization::RemoveListener(int id) { listeners_.erase(id); }
 
+namespace {
+Localization* current = nullptr;
+}
+
+Localization* Localization::Current() { return current; }
+void Localization::SetCurrent(Localization* localization) { current = localization; }
+
 }  // namespace engine

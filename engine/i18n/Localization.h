@@ -38,6 +38,10 @@ class Localization {
   static constexpr const char* kPreferenceKey = "localization.language";
   static constexpr const char* kFallbackCode = "en";
 
+  // The program's localization service (set by the program; null in tests that make their own).
+  static Localization* Current();
+  static void SetCurrent(Localization* localization);
+
   // Reads every *.json table in `dir`; returns one message per file that could not be read.
   std::vector<std::string> LoadDirectory(const std::filesystem::path& dir);
   // Adds or replaces the language described by one table's JSON text.
