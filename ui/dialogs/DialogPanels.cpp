@@ -1,0 +1,154 @@
+#include "ui/dialogs/DialogPanels.h"
+
+#include "engine/ui/Build.h"
+#include "engine/ui/UITweens.h"
+#include "theme/ThemeSpriteColorBinding.h"
+#include "ui/dialogs/FlatButton.h"
+#include "ui/dialogs/SmartDialog.h"
+#include "ui/dialogs/Spinner.h"
+#include "ui/panels/PanelController.h"
+#include "ui/panels/PanelParent.h"
+
+namespace eui = engine::ui;
+
+namespace {
+
+eui::Panel& Dim(engine::Object& parent) {
+  eui::Panel& dim = eui::MakePanel(parent, "Dim");
+  dim.Stretch();
+  dim.color = engine::Color::Hex(0x000000, 150);
+  dim.cornerRadius = 0;
+  return dim;
+}
+
+FlatButton& MakeFlatButton(engine::Object& parent, const std::string& name, int index) {
+  eui::Button& b = eui::MakeButton(parent, name, "", false, index == 0 ? eui::ButtonRole::Secondary : eui::ButtonRole::Primary);
+  engine::Object& o = b.object();
+  // The caption the builder made becomes the foreground's title.
+  o.Find("Label")->Destroy();
+  FlatButton& flat = o.AddComponent<FlatButton>();
+  eui::Panel& bg = eui::MakePanel(o, "Background", eui::StyleColor::Accent);
+  bg.Stretch();
+  bg.raycastTarget = false;
+  bg.cornerRadius = b.style().cornerRadius;
+  auto& colour = bg.object().AddComponent<ThemeSpriteColorBinding>();
+  colour.selection = index == 0 ? ThemeSpriteColorBinding::Selection::NormalButtonColor
+                                : ThemeSpriteColorBinding::Selection::ActionButtonColor;
+  colour.UpdateBinding();
+  eui::Widget& fg = eui::MakeContainer(o, "Foreground");
+  fg.Stretch();
+  eui::Image& icon = eui::MakeImage(fg.object(), "Icon", "confirm");
+  icon.Place({0, 0.5f}, {0, 0.5f}, {24, 0}, {44, 44});
+  eui::Label& title = eui::MakeLabel(fg.object(), "Title", "", false, b.style().bodySize);
+  title.Stretch(80, 0, 24, 0);
+  title.halign = eui::HAlign::Center;
+  title.weight = eui::FontWeight::Bold;
+  if (index != 0) title.color = b.style().textOnAccent;
+  eui::Label& greyed = eui::MakeLabel(o, "DisabledTitle", "", false, b.style().bodySize);
+  greyed.Stretch(24, 0, 24, 0);
+  greyed.halign = eui::HAlign::Center;
+  greyed.color = b.style().disabledText;
+  greyed.object().SetActive(false);
+  b.role = eui::ButtonRole::Ghost;
+  b.disabledColor = b.style().disabled;
+  flat.foregroundContainer = &fg.object();
+  flat.titleLabel = &title;
+  flat.backgroundLabel = &greyed;
+  flat.iconSprite = &icon;
+  flat.backgroundSprite = &bg.object();
+  return flat;
+}
+
+}  // namespace
+
+engine::Object& BuildDialogPanel(engine::Object& parent) {
+  eui::Widget& root = eui::MakeContainer(parent, "Dialog");
+  root.Stretch();
+  root.raycastTarget = true;  // the dialog is modal
+  Dim(root.object());
+  SmartDialog& dialog = root.object().AddComponent<SmartDialog>();
+
+  eui::Panel& card = eui::MakePanel(root.object(), "Card");
+  card.Place({0.5f, 0.5f}, {0, 0}, {900, 470});
+  card.shadowBlur = 30;
+  card.cornerRadius = 28;
+  card.object().AddComponent<ThemeSpriteColorBinding>().selection =
+      ThemeSpriteColorBinding::Selection::UserContextBackgroundColor;
+  eui::Label& title = eui::MakeLabel(card.object(), "Title", "", false, card.style().headingSize);
+  title.Place({0.5f, 0}, {0.5f, 0}, {0, 40}, {800, 60});
+  title.halign = eui::HAlign::Center;
+  title.weight = eui::FontWeight::Bold;
+  eui::Label& description = eui::MakeLabel(card.object(), "Description", "", false, card.style().bodySize);
+  description.Place({0.5f, 0}, {0.5f, 0}, {0, 116}, {800, 180});
+  description.halign = eui::HAlign::Center;
+  description.valign = eui::VAlign::Top;
+  description.wrap = true;
+  description.color = card.style().textMuted;
+
+  eui::Widget& row = eui::MakeContainer(card.object(), "Buttons");
+  row.Place({0.5f, 1}, {0.5f, 1}, {0, -40}, {820, 96});
+  auto& grid = row.object().AddComponent<eui::Grid>();
+  grid.columns = 3;
+  grid.cellSize = {260, 96};
+  grid.spacing = {20, 0};
+  grid.fitContent = false;
+  dialog.Title = &title;
+  dialog.Description = &description;
+  for (int i = 0; i < 3; ++i) {
+    FlatButton& b = MakeFlatButton(row.object(), "Button" + std::to_string(i), i);
+    dialog.Buttons.push_back(&b);
+    auto* button = b.object().GetComponent<eui::Button>();
+    button->onClick.Connect([&dialog, i] {
+      if (i == 0) dialog.OnButtonClick0();
+      if (i == 1) dialog.OnButtonClick1();
+      if (i == 2) dialog.OnButtonClick2();
+    });
+  }
+  return root.object();
+}
+
+engine::Object& BuildSpinnerPanel(engine::Object& parent) {
+  eui::Widget& root = eui::MakeContainer(parent, "Spinner");
+  root.Stretch();
+  root.raycastTarget = true;
+  Dim(root.object());
+  eui::Panel& puck = eui::MakePanel(root.object(), "Puck", eui::StyleColor::Surface);
+  puck.Place({0.5f, 0.5f}, {0, 0}, {200, 200});
+  puck.cornerRadius = 100;
+  puck.shadowBlur = 24;
+  puck.object().CreateChild("Dots").AddComponent<Spinner>().Place({0.5f, 0.5f}, {0, 0}, {150, 150});
+  return root.object();
+}
+
+engine::Object& BuildFadingParent(engine::Object& parent) {
+  engine::Object& o = parent.CreateChild("PanelParent");
+  o.AddComponent<eui::Widget>().Stretch();
+  PanelParent& wrapper = o.AddComponent<PanelParent>();
+  auto& fade = o.AddComponent<eui::TweenAlpha>(0.0f, 1.0f);
+  fade.value.duration = 0.2f;
+  fade.value.ease = engine::Ease::OutQuad;
+  fade.value.SetFactor(0.0f);
+  auto& cover = o.AddComponent<eui::TweenAlpha>(1.0f, 0.0f);
+  cover.value.duration = 0.15f;
+  wrapper.mainTransitionTweens = {&fade};
+  wrapper.subTransitionTweens = {&cover};
+  wrapper.transitionInClip = engine::SoundId::TransitionIn;
+  wrapper.transitionOutClip = engine::SoundId::TransitionOut;
+  return o;
+}
+
+PanelController& MakeDialogController(engine::Object& canvasRoot) {
+  eui::Widget& layer = eui::MakeContainer(canvasRoot, "Dialogs");
+  layer.Stretch();
+  PanelController& c = layer.object().AddComponent<PanelController>();
+  c.ID = PanelControllerKey::Dialogs;
+  c.ParentPrefab = BuildFadingParent;
+  Panel dialog;
+  dialog.Name = PanelKey::Panel_Dialog;
+  dialog.Prefab = BuildDialogPanel;
+  Panel spinner;
+  spinner.Name = PanelKey::Panel_Spinner;
+  spinner.Prefab = BuildSpinnerPanel;
+  c.Panels = {dialog, spinner};
+  return c;
+}

@@ -1,0 +1,74 @@
+#include "ui/dialogs/SmartDialog.h"
+
+#include "app/events/UIEvents.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "theme/SpriteSize.h"
+#include "ui/bindings/UIHelper.h"
+#include "ui/dialogs/FlatButton.h"
+
+void SmartDialog::Show(DialogMeta meta) {
+  auto shared = std::make_shared<DialogMeta>(std::move(meta));
+  UIEvents::Panels::Show().Trigger(
+      PanelKey::Panel_Dialog,
+      [shared](PanelBehavior* shown, PanelBehavior*) {
+        if (auto* dialog = dynamic_cast<SmartDialog*>(shown)) dialog->Config(*shared);
+      },
+      PanelControllerKey::Dialogs);
+}
+
+void SmartDialog::ShowLoading() {
+  UIEvents::Panels::Show().Trigger(PanelKey::Panel_Spinner, nullptr, PanelControllerKey::Dialogs);
+}
+
+void SmartDialog::Dismiss() { UIEvents::Panels::Back().Trigger(PanelControllerKey::Dialogs); }
+
+void SmartDialog::Config(DialogMeta m) {
+  meta = std::move(m);
+  if (Title) Title->SetText(meta.title);
+  if (Description) Description->SetText(meta.description.value_or(""));
+  for (std::size_t i = 0; i < Buttons.size(); ++i) {
+    FlatButton* button = Buttons[i];
+    if (!button) continue;
+    if (i >= meta.buttons.size()) {
+      button->object().SetActive(false);
+      continue;
+    }
+    const DialogMeta::Button& b = meta.buttons[i];
+    if (button->titleLabel) button->titleLabel->SetText(b.title);
+    if (button->backgroundLabel) button->backgroundLabel->SetText(b.title);
+    if (button->iconSprite) {
+      std::optional<std::string> sprite = UIHelper::GetSpriteFromSpriteSheet(b.icon);
+      if (sprite) SetSpriteNativeSize(*button->iconSprite, *sprite);
+      button->iconSprite->object().SetActive(sprite.has_value());
+    }
+    button->Track(b.analyticsEvent);
+    if (button->foregroundContainer) button->foregroundContainer->SetActive(!b.disabled);
+    if (button->backgroundSprite) button->backgroundSprite->SetActive(!b.disabled);
+    if (button->backgroundLabel) button->backgroundLabel->object().SetActive(b.disabled);
+    button->object().SetActive(true);
+  }
+}
+
+void SmartDialog::Dismiss(std::size_t index) {
+  // Copied first: closing may start this dialog's removal, and the action may show another.
+  std::function<void()> action = index < meta.buttons.size() ? meta.buttons[index].callback : nullptr;
+  Dismiss();
+  if (action) action();
+}
+
+void SmartDialog::Update() {
+  if (!looked_) {
+    looked_ = true;
+    widget_ = engine::ui::WidgetOf(object());
+    for (engine::Object* o = object().parent(); o && !containerPanel_; o = o->parent())
+      containerPanel_ = o->GetComponent<engine::ui::Canvas>();
+  }
+  // Covers the whole screen at any resolution.
+  if (widget_ && containerPanel_) {
+    widget_->anchorMin = widget_->anchorMax = widget_->pivot = glm::vec2(0.5f);
+    widget_->SetAnchoredPosition({0, 0});
+    widget_->sizeDelta = containerPanel_->size();
+  }
+}
