@@ -1,0 +1,73 @@
+// Runs one game, from entering the game scene to leaving it: builds the players and the
+// view from the context, then shows the view's events one at a time, never while
+// anything animates, so the board always follows the order in which things happened.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "game/GameContext.h"
+#include "game/GameEvents.h"
+#include "game/GameUI.h"
+#include "game/GameView.h"
+#include "game/Players.h"
+#include "game/Presentation.h"
+
+class GameManager {
+ public:
+  using ViewFactory = std::function<std::unique_ptr<GameView>(const GameContext&, GameEventQueue&)>;
+
+  // What the manager runs on, given by its owner (declared first: the fields below use it).
+  struct Environment {
+    GameUI ui;                                // the presentation found in the game scene
+    std::function<bool()> isAnyTweening;      // holds the queue; empty: nothing animates
+    std::function<void()> quit;               // back to the menu; empty: the application's
+    std::function<void(const GameContext&)> startGame;  // the game scene again with the next game
+    ViewFactory onlineView;                   // views for games with a remote side
+    ViewFactory spectatorView;
+    GameState::BotFunction bot = &ZKBot_calculateBestMove;
+  };
+
+  // std::invalid_argument for a game type without players, or a remote game without its view.
+  GameManager(GameContext gameContext, Environment environment);
+  ~GameManager();
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
+
+  // Once per frame: a finished move of the player whose turn is open goes to the view;
+  // then at most one event is shown, only when nothing animates.
+  void Update();
+
+  // Queued, so the view's undo runs after every earlier event has been shown.
+  void Undo();
+  void OfferDraw();
+  void Surrender();
+  void RequestRematch();
+  void Quit();
+  // When the game scene goes: white, black, then the view. Only the first call acts.
+  void CleanUp();
+
+  const Environment environment;
+  const GameContext gameContext;
+  GameEventQueue eventQueue;
+  GameUI ui;
+  std::unique_ptr<IPiecesController> piecesController;  // null without a sprite factory
+  Players players;
+  std::unique_ptr<GameView> gameView;
+
+ private:
+  void ProcessNextEvent();
+  void Handle(const IEvent& event);
+  void HandleMove(const GameEvents::Move& event);
+  void HandleUndo(const GameEvents::Undo& event);
+  void HandleNewTurn(const GameEvents::NewTurn& event);
+  void HandleReload(const GameEvents::Reload& event);
+  void HandleGameEnded(const GameEvents::GameEnded& event);
+  void HandleSimpleGameEnded(const GameEvents::SimpleGameEnded& event);
+  std::unique_ptr<GameView> MakeView();
+  // Leaves for the menu; holds nothing of this manager (dialogs may run it later).
+  std::function<void()> QuitAction() const;
+
+  bool cleanedUp_ = false;
+};
