@@ -26,12 +26,20 @@ const std::map<std::string, std::string, std::less<>>& SheetNames() {
   return names;
 }
 
+engine::ui::SpriteSheet* chosenSheet = nullptr;
+
 QXNetwork::Configuration StoredConfiguration() { return G::App().data->configuration(); }
 
 }  // namespace
 
+void UIHelper::SetSpriteSheet(engine::ui::SpriteSheet* sheet) { chosenSheet = sheet; }
+
+engine::ui::SpriteSheet& UIHelper::spriteSheet() {
+  return chosenSheet ? *chosenSheet : engine::ui::SpriteSheet::Default();
+}
+
 std::optional<std::string> UIHelper::GetSpriteFromSpriteSheet(std::string_view name) {
-  const engine::ui::SpriteSheet& sheet = engine::ui::SpriteSheet::Default();
+  const engine::ui::SpriteSheet& sheet = spriteSheet();
   std::string wanted(name);
   if (sheet.Has(wanted)) return wanted;
   auto it = SheetNames().find(name);

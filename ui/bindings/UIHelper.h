@@ -12,11 +12,18 @@
 namespace engine {
 class Localization;
 }
+namespace engine::ui {
+class SpriteSheet;
+}
 namespace NetworkState {
 class Base;
 }
 
 struct UIHelper {
+  // The sheet sprites are looked up in: the game's own unless replaced (null: back to it).
+  static void SetSpriteSheet(engine::ui::SpriteSheet* sheet);
+  static engine::ui::SpriteSheet& spriteSheet();
+
   // The sheet sprite showing `name` ("rank-1-icon", "confirm-icon", ...), absent if none.
   static std::optional<std::string> GetSpriteFromSpriteSheet(std::string_view name);
   // `prefix` + "-ar" when the current language is Arabic, else `prefix` + "-en".
