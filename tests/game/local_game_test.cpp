@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "GameFixture.h"
 #include "game/BotPlayer.h"
@@ -311,6 +312,22 @@ TEST_F(LocalGameTest, UndoAfterTheGameEndedChangesNothing) {
   EXPECT_EQ(view().undoStack.size(), 3u);
   EXPECT_EQ(view().gameState.status(), eGameStatus_Winner);
   EXPECT_EQ(m.players.current, nullptr);
+}
+
+TEST_F(LocalGameTest, LeavingWhileTheBotThinksWaitsForItsEngineCall) {
+  GatedBot bot;
+  GameManager& m = Start(GameContext(Single(0, eColor_Black)),
+                         [&](GameManager::Environment& env) { env.bot = bot.Function(); });
+  Settle();
+  auto* botPlayer = dynamic_cast<BotPlayer*>(m.players.white);
+  ASSERT_TRUE(botPlayer->thinking());
+  while (bot.asked() == 0) std::this_thread::yield();
+  std::thread opener([&] { bot.Release(); });
+  m.CleanUp();
+  EXPECT_FALSE(botPlayer->thinking());
+  EXPECT_FALSE(botPlayer->HasNextMove());
+  manager.reset();
+  opener.join();
 }
 
 }  // namespace
