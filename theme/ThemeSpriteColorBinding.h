@@ -28,7 +28,11 @@ class ThemeSpriteColorBinding : public engine::Component {
     RankBackgroundColor = 8,
   };
 
-  Selection selection = Selection::MainBackgroundColor;
+  // Given here when the object is active: the first update runs while the component is added.
+  explicit ThemeSpriteColorBinding(Selection selection = Selection::MainBackgroundColor, std::string themeOverride = "")
+      : selection(selection), themeOverride(std::move(themeOverride)) {}
+
+  Selection selection;
   std::string themeOverride;  // a theme id; empty: the current theme
 
   // The theme's colour for `selection`; std::invalid_argument for any other value.

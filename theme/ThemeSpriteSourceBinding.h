@@ -20,7 +20,9 @@ class ThemeSpriteSourceBinding : public engine::Component {
     GameTurnDarkPieceSprite = 3,
   };
 
-  Selection selection = Selection::HomeLogoTopSprite;
+  explicit ThemeSpriteSourceBinding(Selection selection = Selection::HomeLogoTopSprite) : selection(selection) {}
+
+  Selection selection;
 
   // The theme's sprite name for `selection`; std::invalid_argument for any other value.
   static const std::string& SpriteFor(const Theme& theme, Selection selection);

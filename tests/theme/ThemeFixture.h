@@ -28,7 +28,9 @@ struct ThemeTest : ::testing::Test {
 
   ThemeTest() {
     engine = std::make_unique<engine::Engine>(std::make_unique<engine::NullBackend>());
-    AppManager::Prepare({prefs.get(), nullptr, nullptr});
+    AppManager::Environment environment;
+    environment.preferences = prefs.get();
+    AppManager::Prepare(environment);
     AppManager::Instance();
     canvas = &engine::ui::MakeCanvas(*engine, "Canvas");
     themes = std::make_unique<ThemeManager>(*G::App().data, [this](std::string_view resource) {

@@ -33,7 +33,9 @@ struct UiTest : ::testing::Test {
 
   UiTest() {
     engine = std::make_unique<engine::Engine>(std::make_unique<engine::NullBackend>());
-    AppManager::Prepare({prefs.get(), nullptr, nullptr});
+    AppManager::Environment environment;
+    environment.preferences = prefs.get();
+    AppManager::Prepare(environment);
     AppManager::Instance();
     canvas = &engine::ui::MakeCanvas(*engine, "Canvas");
   }

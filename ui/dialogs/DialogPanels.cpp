@@ -1,5 +1,8 @@
 #include "ui/dialogs/DialogPanels.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/ui/Build.h"
 #include "engine/ui/UITweens.h"
 #include "theme/ThemeSpriteColorBinding.h"
@@ -12,6 +15,29 @@
 namespace eui = engine::ui;
 
 namespace {
+
+// The dialog's shown buttons side by side, centred, in reading order.
+class ButtonRow : public eui::Widget {
+ public:
+  glm::vec2 cell{260, 96};
+  float spacing = 20;
+
+  void ArrangeChildren() override {
+    std::vector<eui::Widget*> shown;
+    for (std::size_t i = 0; i < object().childCount(); ++i)
+      if (object().child(i).activeSelf())
+        if (eui::Widget* w = eui::WidgetOf(object().child(i))) shown.push_back(w);
+    if (canvas() && canvas()->IsRightToLeft()) std::reverse(shown.begin(), shown.end());
+    const float n = static_cast<float>(shown.size());
+    float x = -(n * cell.x + (n - 1) * spacing) / 2 + cell.x / 2;
+    for (eui::Widget* w : shown) {
+      w->anchorMin = w->anchorMax = w->pivot = glm::vec2(0.5f);
+      w->sizeDelta = cell;
+      w->SetAnchoredPosition({x, 0});
+      x += cell.x + spacing;
+    }
+  }
+};
 
 eui::Panel& Dim(engine::Object& parent) {
   eui::Panel& dim = eui::MakePanel(parent, "Dim");
@@ -31,10 +57,8 @@ FlatButton& MakeFlatButton(engine::Object& parent, const std::string& name, int 
   bg.Stretch();
   bg.raycastTarget = false;
   bg.cornerRadius = b.style().cornerRadius;
-  auto& colour = bg.object().AddComponent<ThemeSpriteColorBinding>();
-  colour.selection = index == 0 ? ThemeSpriteColorBinding::Selection::NormalButtonColor
-                                : ThemeSpriteColorBinding::Selection::ActionButtonColor;
-  colour.UpdateBinding();
+  bg.object().AddComponent<ThemeSpriteColorBinding>(index == 0 ? ThemeSpriteColorBinding::Selection::NormalButtonColor
+                                                                 : ThemeSpriteColorBinding::Selection::ActionButtonColor);
   eui::Widget& fg = eui::MakeContainer(o, "Foreground");
   fg.Stretch();
   eui::Image& icon = eui::MakeImage(fg.object(), "Icon", "confirm");
@@ -72,8 +96,7 @@ engine::Object& BuildDialogPanel(engine::Object& parent) {
   card.Place({0.5f, 0.5f}, {0, 0}, {900, 470});
   card.shadowBlur = 30;
   card.cornerRadius = 28;
-  card.object().AddComponent<ThemeSpriteColorBinding>().selection =
-      ThemeSpriteColorBinding::Selection::UserContextBackgroundColor;
+  card.object().AddComponent<ThemeSpriteColorBinding>(ThemeSpriteColorBinding::Selection::UserContextBackgroundColor);
   eui::Label& title = eui::MakeLabel(card.object(), "Title", "", false, card.style().headingSize);
   title.Place({0.5f, 0}, {0.5f, 0}, {0, 40}, {800, 60});
   title.halign = eui::HAlign::Center;
@@ -85,13 +108,8 @@ engine::Object& BuildDialogPanel(engine::Object& parent) {
   description.wrap = true;
   description.color = card.style().textMuted;
 
-  eui::Widget& row = eui::MakeContainer(card.object(), "Buttons");
+  ButtonRow& row = card.object().CreateChild("Buttons").AddComponent<ButtonRow>();
   row.Place({0.5f, 1}, {0.5f, 1}, {0, -40}, {820, 96});
-  auto& grid = row.object().AddComponent<eui::Grid>();
-  grid.columns = 3;
-  grid.cellSize = {260, 96};
-  grid.spacing = {20, 0};
-  grid.fitContent = false;
   dialog.Title = &title;
   dialog.Description = &description;
   for (int i = 0; i < 3; ++i) {
