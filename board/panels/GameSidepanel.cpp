@@ -219,9 +219,11 @@ ui::Label& SideRow(engine::Object& card, const std::string& side, std::string_vi
   ui::Label& name = ui::MakeLabel(row.object(), "Name", std::string(nameTerm), true, style.bodySize);
   name.Place({0, 0.5f}, {0, 0.5f}, {110, 0}, {220, 60});
   name.color = style.textMuted;
+  name.mirrorInRtl = false;  // the row's parts keep their places in every language
   ui::Label& count = ui::MakeLabel(row.object(), side + "PiecesLabel", "0", false, 64);
   count.Place({1, 0.5f}, {1, 0.5f}, {-84, 0}, {120, 80});
   count.halign = ui::HAlign::Right;
+  count.mirrorInRtl = false;
   count.weight = ui::FontWeight::Bold;
   return count;
 }
@@ -255,9 +257,9 @@ engine::Object& BuildGameSidepanel(engine::Object& parent, IRunningGame* game) {
   versus.Place({1, 0.5f}, {1, 0.5f}, {-24, 0}, {52, 52});
   versus.color = style.textMuted;
 
-  // Alerts sit on the opponent card's top corner, where the eye goes first.
+  // Alerts sit on the opponent card, where the eye goes first.
   ui::Widget& alerts = ui::MakeContainer(root.object(), "Alerts");
-  alerts.Place({1, 0}, {1, 0.5f}, {-kMargin + 6, kMargin}, {140, 64});
+  alerts.Place({1, 0}, {1, 0.5f}, {-kMargin - 96, kMargin + 75}, {140, 64});
   ui::Panel& chatAlert = panellook::Badge(alerts.object(), "ChatAlertIcon", "chat", ui::StyleColor::Accent, 58);
   chatAlert.Place({1, 0.5f}, {1, 0.5f}, {0, 0}, {58, 58});
   chatAlert.object().SetActive(false);

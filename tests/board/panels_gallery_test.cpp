@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "board/panels/PanelsGallery.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/NullBackend.h"
+#include "engine/i18n/Localization.h"
+#include "engine/render/Graphics.h"
+#include "engine/ui/Button.h"
+
+namespace {
+
+// The toolkit look of a theme asset, read the way the theme manager fills the canvas
+// (this program does not link the theme layer).
+engine::ui::Style StyleOf(const std::string& themeId) {
+  engine::ui::Style st;
+  if (themeId == "modern") return st;
+  std::ifstream in(std::filesystem::path(VESK_SOURCE_DIR) / "assets" / "themes" / (themeId + ".json"));
+  const nlohmann::json json = nlohmann::json::parse(in);
+  auto color = [](const nlohmann::json& section, const char* key) {
+    return engine::Color::Parse(section.at(key).get<std::string>()).value();
+  };
+  const auto& colors = json.at("colors");
+  const auto& style = json.at("style");
+  st.background = color(colors, "mainBackgroundColor");
+  st.accent = color(colors, "actionButtonColor");
+  st.danger = color(colors, "destructiveButtonColor");
+  st.secondary = color(colors, "normalButtonColor");
+  for (auto [key, field] : {std::pair{"surface", &st.surface}, {"surfaceRaised", &st.surfaceRaised},
+                            {"border", &st.border}, {"text", &st.text}, {"textMuted", &st.textMuted},
+                            {"textOnAccent", &st.textOnAccent}, {"disabled", &st.disabled},
+                            {"disabledText", &st.disabledText}, {"shadow", &st.shadow}, {"focus", &st.focus}})
+    *field = color(style, key);
+  st.fontFamily = style.at("fontFamily").get<std::string>();
+  st.cornerRadius = style.at("cornerRadius").get<float>();
+  return st;
+}
+
+struct ShotCase {
+  PanelsGalleryPage page;
+  const char* name;
+  const char* theme;
+  const char* language;
+};
+
+class PanelsGallery : public ::testing::TestWithParam<ShotCase> {};
+
+// Every page builds, lays out and renders in each theme and language; the pictures are
+// kept in the build folder for looking at.
+TEST_P(PanelsGallery, RendersThePage) {
+  const ShotCase& c = GetParam();
+  engine::Localization loc;
+  ASSERT_TRUE(loc.LoadDirectory(std::filesystem::path(VESK_SOURCE_DIR) / "assets" / "i18n").empty());
+  ASSERT_TRUE(loc.SetCurrentLanguage(c.language));
+  engine::Engine e(std::make_unique<engine::NullBackend>(glm::ivec2(1920, 1080)),
+                   std::make_unique<engine::ManualClock>());
+  engine::Graphics graphics(e);
+  BuildPanelsGallery(e, &loc, StyleOf(c.theme), c.page);
+  for (int i = 0; i < 90; ++i) e.Step(1.0 / 60);
+  const auto shot = std::filesystem::path(VESK_BINARY_DIR) /
+                    (std::string("panels_") + c.name + "_" + c.theme + "_" + c.language + ".png");
+  std::string error;
+  EXPECT_TRUE(graphics.Screenshot(shot, &error)) << error;
+  EXPECT_GT(std::filesystem::file_size(shot), 10000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PanelsGallery,
+    ::testing::Values(ShotCase{PanelsGalleryPage::Sidepanel, "sidepanel", "modern", "en"},
+                      ShotCase{PanelsGalleryPage::Sidepanel, "sidepanel", "classic", "en"},
+                      ShotCase{PanelsGalleryPage::Confirmation, "confirmation", "modern", "ar"},
+                      ShotCase{PanelsGalleryPage::Confirmation, "confirmation", "classic", "en"},
+                      ShotCase{PanelsGalleryPage::GameEnded, "ended", "modern", "en"},
+                      ShotCase{PanelsGalleryPage::GameEnded, "ended", "classic", "ar"},
+                      ShotCase{PanelsGalleryPage::NetworkLost, "lost", "modern", "en"},
+                      ShotCase{PanelsGalleryPage::NetworkLost, "lost", "classic", "en"}),
+    [](const auto& info) {
+      return std::string(info.param.name) + "_" + info.param.theme + "_" + info.param.language;
+    });
+
+}  // namespace
