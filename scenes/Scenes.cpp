@@ -4,6 +4,7 @@
 #include "app/MenuSceneLoader.h"
 #include "app/SplashSceneLoader.h"
 #include "engine/Engine.h"
+#include "scenes/GameScene.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void BuildSplash(engine::Engine& e) {
 
 void BuildMenu(engine::Engine& e) { e.CreateObject("MenuSceneLoader").AddComponent<MenuSceneLoader>(); }
 
-void BuildGame(engine::Engine& e) { e.CreateObject("GameSceneLoader").AddComponent<GameSceneLoader>(); }
+void BuildGame(engine::Engine& e) { BuildGameScene(e); }
 
 }  // namespace
 

@@ -1,0 +1,59 @@
+#include "board/BoardScene.h"
+
+#include "board/ForegroundCanvas.h"
+#include "board/GameBoard.h"
+#include "board/GameSceneCamera.h"
+#include "board/SceneTweens.h"
+#include "board/SpriteFactory.h"
+#include "board/TileSpritePool.h"
+#include "engine/Engine.h"
+#include "engine/render/Graphics.h"
+#include "engine/ui/Build.h"
+
+namespace {
+
+// Components that read their look in Awake get it before their object comes alive.
+template <class T>
+T& AddWithLook(engine::Object& o, const GameLook& look) {
+  const bool was = o.activeSelf();
+  o.SetActive(false);
+  T& c = o.AddComponent<T>();
+  c.look = look;
+  o.SetActive(was);
+  return c;
+}
+
+}  // namespace
+
+BoardScene BoardScene::Build(engine::Engine& e, const GameLook& look) {
+  BoardScene scene;
+  scene.tweens = &e.CreateObject("SceneTweens").AddComponent<SceneTweens>();
+
+  engine::Object& cameraObject = e.CreateObject("Main Camera");
+  // White's side is -z; FlipGameBoard sends the camera over for a white local player.
+  cameraObject.localPosition = {0.0f, 10.6f, -6.4f};
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.fieldOfView = 40.0f;
+  camera.clearColor = look.background;
+  scene.camera = &cameraObject.AddComponent<GameSceneCamera>();
+  camera.LookAt(cameraObject.localPosition, {0, 0, 0}, {0, 1, 0});
+
+  engine::Object& boardObject = e.CreateObject("GameBoard");
+  scene.board = &AddWithLook<GameBoard>(boardObject, look);
+  engine::Object& squares = scene.board->squares();
+  scene.tiles = &AddWithLook<TileSpritePool>(squares.CreateChild("TileSpritePool"), look);
+  scene.sprites = &AddWithLook<SpriteFactory>(squares.CreateChild("SpriteFactory"), look);
+  scene.sprites->tiles = scene.tiles;
+
+  engine::ui::Canvas& canvas = engine::ui::MakeCanvas(e, "ForegroundCanvas");
+  scene.versus = &ForegroundCanvas::Create(canvas, look);
+  engine::ui::EventSystem::Ensure(e);
+
+  if (engine::Graphics* graphics = engine::Graphics::Current()) {
+    graphics->clearColor = look.background;
+    graphics->light.direction = {-0.35f, -1.0f, 0.25f};
+    graphics->light.ambient = 0.55f;
+    graphics->light.diffuse = 0.5f;
+  }
+  return scene;
+}

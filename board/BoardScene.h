@@ -1,0 +1,30 @@
+// The board part of the game scene: tweens, camera, board with its tiles and piece
+// factory, the versus overlay, and the light. The game scene adds its loader and panels.
+#pragma once
+
+#include "board/GameLook.h"
+
+namespace engine {
+class Engine;
+namespace ui {
+class Canvas;
+}
+}  // namespace engine
+
+class SceneTweens;
+class GameSceneCamera;
+class GameBoard;
+class TileSpritePool;
+class SpriteFactory;
+class ForegroundCanvas;
+
+struct BoardScene {
+  SceneTweens* tweens = nullptr;
+  GameSceneCamera* camera = nullptr;
+  GameBoard* board = nullptr;
+  TileSpritePool* tiles = nullptr;
+  SpriteFactory* sprites = nullptr;
+  ForegroundCanvas* versus = nullptr;
+
+  static BoardScene Build(engine::Engine& engine, const GameLook& look);
+};
