@@ -31,7 +31,7 @@ BoardScene BoardScene::Build(engine::Engine& e, const GameLook& look) {
 
   engine::Object& cameraObject = e.CreateObject("Main Camera");
   // White's side is -z; FlipGameBoard sends the camera over for a white local player.
-  cameraObject.localPosition = {0.0f, 10.6f, -6.4f};
+  cameraObject.localPosition = {0.0f, 12.4f, -7.2f};
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 40.0f;
   camera.clearColor = look.background;

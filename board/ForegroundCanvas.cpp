@@ -46,11 +46,14 @@ engine::Object& Half(engine::Object& parent, const char* name, bool top, engine:
   plate->Stretch();
   plate->cornerRadius = 0.0f;
   plate->raycastTarget = false;
+  // Rank and name side by side, close to the line where the halves meet.
+  const float y = top ? 0.68f : 0.32f;
   rank = &MakeImage(half.object(), "RankImage", "rank_1");
-  rank->Place({0.5f, top ? 0.42f : 0.58f}, {0, 0}, {150, 150});
-  label = &MakeLabel(half.object(), "NameLabel", "", false, 64);
-  label->Place({0.5f, top ? 0.72f : 0.28f}, {0, 0}, {1200, 90});
-  label->halign = HAlign::Center;
+  rank->Place({0.5f, y}, {1.0f, 0.5f}, {-40, 0}, {150, 150});
+  label = &MakeLabel(half.object(), "NameLabel", "", false, 72);
+  label->Place({0.5f, y}, {0.0f, 0.5f}, {0, 0}, {900, 110});
+  label->halign = HAlign::Left;
+  label->mirrorInRtl = false;
   label->weight = engine::ui::FontWeight::Bold;
   label->shadow = true;
   label->color = engine::Color::Hex(0xFFFFFF);
@@ -64,6 +67,11 @@ ForegroundCanvas& ForegroundCanvas::Create(engine::ui::Canvas& canvas, const Gam
   canvas.sortOrder = 100;
   Widget& content = MakeContainer(canvas.object(), "VersusPanel");
   content.Stretch();
+  // Dims the board behind the two translucent plates.
+  Panel& dim = MakePanel(content.object(), "Backdrop");
+  dim.Stretch();
+  dim.cornerRadius = 0.0f;
+  dim.color = engine::Color::Hex(0x000000, 150);
   ForegroundCanvas* fg = nullptr;
   {
     // Made before the component so that Awake finds the panel as the first child.
@@ -94,6 +102,7 @@ ForegroundCanvas& ForegroundCanvas::Create(engine::ui::Canvas& canvas, const Gam
     fg->topHalf_ = topHalf;
     fg->bottomHalf_ = bottomHalf;
     fg->versus_ = &vs;
+    fg->backdrop_ = &dim;
   }
   return *fg;
 }
@@ -158,4 +167,5 @@ void ForegroundCanvas::Update() {
   topHalf_->localPosition.y = -(1.0f - k) * 560.0f;
   bottomHalf_->localPosition.y = (1.0f - k) * 560.0f;
   if (versus_) versus_->alpha = std::clamp(k * 1.4f - 0.4f, 0.0f, 1.0f);
+  if (backdrop_) backdrop_->alpha = k;
 }

@@ -58,4 +58,5 @@ class ForegroundCanvas : public engine::Component, public IForegroundCanvas {
   engine::Object* topHalf_ = nullptr;
   engine::Object* bottomHalf_ = nullptr;
   engine::ui::Label* versus_ = nullptr;
+  engine::ui::Panel* backdrop_ = nullptr;
 };

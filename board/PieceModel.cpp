@@ -16,12 +16,13 @@ engine::Mesh DiscBody() { return engine::Mesh::Disc(0.39f, 0.2f, 0.05f, 40); }
 engine::Mesh DiscRim() { return engine::Mesh::Ring(0.25f, 0.29f, 40); }
 engine::Mesh DiscCrown() { return BoardMeshes::Crown(0.34f, 0.26f, 0.05f); }
 
+// Insets lie on the body's top face: a later queue draws them over it whatever the sort.
 engine::Object& Renderer(engine::Object& parent, const char* name, engine::Mesh (*mesh)(), glm::vec3 at,
-                         bool unlit = false) {
+                         bool unlit = false, int queue = 2) {
   engine::Object& o = parent.CreateChild(name);
   o.localPosition = at;
   auto& r = o.AddComponent<engine::MeshRenderer>(BoardMeshes::Shared(mesh));
-  r.queue = 2;
+  r.queue = queue;
   r.collider = false;
   r.unlit = unlit;
   return o;
@@ -81,8 +82,8 @@ PieceModel PieceModel::Create(engine::Object& parent, const GameLook& look) {
     Renderer(body, "Cube", CubeBody, {0, 0.05f, 0});
     painter.Body = &body;
     const float top = 0.05f + 0.28f + 0.003f;
-    painter.Top_Square = &Renderer(root, "Top_Square", CubeInset, {0, top, 0}, true);
-    painter.Top_King = &Renderer(root, "Top_King", CubeCrown, {0, top, 0}, true);
+    painter.Top_Square = &Renderer(root, "Top_Square", CubeInset, {0, top, 0}, true, 3);
+    painter.Top_King = &Renderer(root, "Top_King", CubeCrown, {0, top, 0}, true, 3);
     model.kingMarks.push_back(painter.Top_King);
     model.painter = &painter;
   } else {
@@ -91,9 +92,9 @@ PieceModel PieceModel::Create(engine::Object& parent, const GameLook& look) {
     painter.BlackMaterial = look.black;
     engine::Object& body = root.CreateChild("Body");
     Renderer(body, "Disc", DiscBody, {0, 0, 0});
-    Renderer(body, "Rim", DiscRim, {0, 0.203f, 0}, true);
+    Renderer(body, "Rim", DiscRim, {0, 0.203f, 0}, true, 3);
     painter.Body = &body;
-    engine::Object& crown = Renderer(root, "Crown", DiscCrown, {0, 0.2f, 0});
+    engine::Object& crown = Renderer(root, "Crown", DiscCrown, {0, 0.2f, 0}, false, 3);
     crown.GetComponent<engine::MeshRenderer>()->color = look.crown;
     model.kingMarks.push_back(&crown);
     model.painter = &painter;
