@@ -61,7 +61,16 @@ AppManager::~AppManager() {
   // Upper layers first: they may still write through `persistence` while going. The logger
   // asks the user layer for its id, so it lets go of that first.
   if (logger) logger->SetUserIdProvider(nullptr);
+  game.reset();
+  videoAds.reset();
+  rewards.reset();
+  sync.reset();
+  network.reset();
+  advertising.reset();
   users.reset();
+  themes.reset();
+  gameContext.reset();
+  api.reset();
   migrations.reset();
   logger.reset();
   data.reset();
@@ -81,15 +90,36 @@ void AppManager::SceneDidLoad(SplashSceneLoader&) {}
 void AppManager::SceneDidUnload(SplashSceneLoader&) {}
 void AppManager::SceneDidLoad(MenuSceneLoader&) {}
 void AppManager::SceneDidUnload(MenuSceneLoader&) {}
-void AppManager::SceneDidLoad(GameSceneLoader&) {}
-void AppManager::SceneDidUnload(GameSceneLoader&) {}
+void AppManager::SceneDidLoad(GameSceneLoader&) {
+  if (environment_.gameSceneDidLoad) environment_.gameSceneDidLoad(*this);
+}
+void AppManager::SceneDidUnload(GameSceneLoader&) {
+  if (environment_.gameSceneDidUnload) environment_.gameSceneDidUnload(*this);
+}
 
-void AppManager::Update() {}
+void AppManager::SceneDidStart(const MenuSceneLoader& loader) {
+  if (environment_.menuSceneDidStart) environment_.menuSceneDidStart(*this, loader);
+}
+void AppManager::SceneDidStart(const GameSceneLoader& loader) {
+  if (environment_.gameSceneDidStart) environment_.gameSceneDidStart(*this, loader);
+}
+
+void AppManager::Update() {
+  if (environment_.update) environment_.update(*this);
+}
 
 void AppManager::OnApplicationPause(bool) {}
 
-void AppManager::OnApplicationQuit() {}
+void AppManager::OnApplicationQuit() {
+  if (environment_.quit) environment_.quit(*this);
+}
 
 void AppManager::TransitionToMenuScene() {
   if (engine::Engine* e = engine::Engine::Current()) e->LoadScene("MenuScene");
+}
+
+void AppManager::TransitionToGameScene(const GameContext& context) {
+  if (!environment_.storeGameContext) throw std::logic_error("no game layer to start a game with");
+  environment_.storeGameContext(*this, context);
+  if (engine::Engine* e = engine::Engine::Current()) e->LoadScene("GameScene");
 }

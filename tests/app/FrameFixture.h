@@ -35,7 +35,9 @@ struct App {
     engine->RegisterScene("GameScene", [](engine::Engine& e) {
       e.CreateObject("GameSceneLoader").AddComponent<GameSceneLoader>();
     });
-    AppManager::Prepare({prefs.get(), nullptr, nullptr});
+    AppManager::Environment environment;
+    environment.preferences = prefs.get();
+    AppManager::Prepare(environment);
   }
 
   ~App() {
