@@ -6,6 +6,7 @@
 #include "app/MenuSceneLoader.h"
 #include "app/R.h"
 #include "app/log/Logger.h"
+#include "board/SceneTweens.h"
 #include "engine/Engine.h"
 #include "engine/i18n/Localization.h"
 #include "game/GameContext.h"
@@ -75,7 +76,7 @@ void GameSceneDidLoad(AppManager& app) {
   engine::Engine* engine = engine::Engine::Current();
   GameManager::Environment environment;
   environment.ui = GameUI(engine);
-  environment.isAnyTweening = [engine] { return engine->tweens().IsAnyTweening(); };
+  environment.isAnyTweening = [engine] { return engine->tweens().IsAnyTweening() || SceneTweens::IsAnyTweening(); };
   environment.quit = [&app] { app.TransitionToMenuScene(); };
   environment.startGame = [&app](const GameContext& next) { app.TransitionToGameScene(next); };
   app.game = MakeOwned<GameManager>(*app.gameContext, std::move(environment));
