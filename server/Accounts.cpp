@@ -154,6 +154,28 @@ bool Accounts::RefreshLeaderboard() {
   return true;
 }
 
+std::optional<QXNetwork::Player> Accounts::PlayerOf(AccountId id) {
+  auto account = store_.LoadAccount(id);
+  auto profile = store_.LoadProfile(id);
+  if (!account || !profile) return std::nullopt;
+  return QXNetwork::Player{profile->uid, account->username, profile->rating};
+}
+
+bool Accounts::StartGame(const RunningGame& game) {
+  if (!store_.StartGame(game)) return false;
+  for (AccountId id : {game.white, game.black})
+    if (id != 0) Notify(id, AccountChange::Profile);
+  return true;
+}
+
+bool Accounts::SettleGame(const std::string& gameId, const std::vector<SeatSettlement>& seats,
+                          const std::string& outcome) {
+  if (!store_.SettleGame(gameId, seats, outcome, now_())) return false;
+  for (const SeatSettlement& seat : seats)
+    if (seat.id != 0) Notify(seat.id, AccountChange::Profile);
+  return true;
+}
+
 int Accounts::Subscribe(Listener listener) {
   listeners_[nextHandle_] = std::move(listener);
   return nextHandle_++;

@@ -5,6 +5,7 @@
 #include "server/Store.h"
 
 #include "net/records/LeaderboardData.h"
+#include "net/records/Player.h"
 #include "net/records/Stat.h"
 
 #include <functional>
@@ -51,6 +52,14 @@ class Accounts {
   bool                       AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
   StoreOutcome               Register(AccountId id, const Registration& registration);
   bool                       RefreshLeaderboard();
+
+  // The player as a game shows it: profile uid, name, rating.
+  std::optional<QXNetwork::Player> PlayerOf(AccountId id);
+  std::optional<Glicko>            Rating(AccountId id) { return store_.LoadGlicko(id); }
+  bool                             StartGame(const RunningGame& game);  // takes the entry costs
+  bool                             SettleGame(const std::string& gameId, const std::vector<SeatSettlement>& seats,
+                                              const std::string& outcome);
+  std::vector<RunningGame>         RunningGames() { return store_.RunningGames(); }
 
   int  Subscribe(Listener listener);
   void Unsubscribe(int handle);

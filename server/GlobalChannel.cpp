@@ -22,10 +22,7 @@ GlobalChannels::GlobalChannels(Accounts& accounts, ChannelRegistry& registry)
 GlobalChannels::~GlobalChannels() { accounts_.Unsubscribe(subscription_); }
 
 QXNetwork::OnlineMetrics GlobalChannels::Metrics() const {
-  QXNetwork::OnlineMetrics metrics;
-  metrics.ranked = static_cast<int>(members_.size());
-  metrics.rooms  = registry_.Members("rooms:");
-  return metrics;
+  return metrics_ ? metrics_() : QXNetwork::OnlineMetrics{};
 }
 
 JoinOutcome GlobalChannels::Join(const JoinRequest& request) {

@@ -6,6 +6,7 @@
 
 #include "net/records/OnlineMetrics.h"
 
+#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -20,6 +21,8 @@ class GlobalChannels {
   GlobalChannels(Accounts& accounts, ChannelRegistry& registry);
   ~GlobalChannels();
 
+  using MetricsSource = std::function<QXNetwork::OnlineMetrics()>;
+  void                     SetMetricsSource(MetricsSource source) { metrics_ = std::move(source); }
   QXNetwork::OnlineMetrics Metrics() const;
   std::size_t              onlineAccounts() const { return members_.size(); }
 
@@ -31,6 +34,7 @@ class GlobalChannels {
   Accounts&                                                 accounts_;
   ChannelRegistry&                                          registry_;
   int                                                       subscription_ = 0;
+  MetricsSource                                             metrics_;
   std::unordered_map<AccountId, std::set<GlobalChannel*>>   members_;
 };
 

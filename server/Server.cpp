@@ -248,6 +248,11 @@ void Server::Impl::StartHttp(Stream stream) {
 void Server::Impl::Accept() {
   acceptor.async_accept(net::make_strand(ioc), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
     if (self->stopped) return;
+    if (!ec) {
+      // Moves are small frames that must not wait for the peer's delayed ACK.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+    }
     if (ec) {
       Log(LogLevel::Warn, "accept failed: " + ec.message());
     } else if (self->live.size() >= self->settings.maxConnections) {

@@ -5,25 +5,51 @@
 #include "server/Channel.h"
 #include "server/GlobalChannel.h"
 #include "server/HttpApi.h"
+#include "server/Matches.h"
+#include "server/Matchmaking.h"
+#include "server/Rooms.h"
+#include "server/Scheduler.h"
+#include "server/ServerBot.h"
 #include "server/Settings.h"
+#include "server/Spectators.h"
 #include "server/SqliteStore.h"
+
+#include <memory>
 
 namespace server {
 
 struct Services {
-  Services(ServerSettings s, HttpApi::Offload offload, Accounts::Now now = nullptr)
+  // `offload` runs slow work (password hashing, the bot's search) off the server thread;
+  // null runs it inline.
+  Services(ServerSettings s, std::shared_ptr<Scheduler> sched, HttpApi::Offload offload, Accounts::Now now = nullptr)
       : settings(std::move(s)),
+        scheduler(std::move(sched)),
         store(settings.dbPath),
         accounts(store, settings, std::move(now)),
         globals(accounts, registry),
-        http(accounts, std::move(offload)) {}
+        bot(*scheduler, offload, settings),
+        matches(accounts, registry, *scheduler, bot),
+        spectators(registry, matches),
+        matchmaking(accounts, registry, *scheduler, matches),
+        rooms(accounts, registry, matches),
+        http(accounts, std::move(offload)) {
+    // A game the last run left open ends now, as no contest.
+    matches.SettleInterrupted();
+    globals.SetMetricsSource([this] { return QXNetwork::OnlineMetrics{matchmaking.queued(), rooms.open()}; });
+  }
 
-  ServerSettings  settings;
-  SqliteStore     store;
-  Accounts        accounts;
-  ChannelRegistry registry;
-  GlobalChannels  globals;
-  HttpApi         http;
+  ServerSettings             settings;
+  std::shared_ptr<Scheduler> scheduler;
+  SqliteStore                store;
+  Accounts                   accounts;
+  ChannelRegistry            registry;
+  GlobalChannels             globals;
+  ServerBot                  bot;
+  Matches                    matches;
+  Spectators                 spectators;
+  Matchmaking                matchmaking;
+  Rooms                      rooms;
+  HttpApi                    http;
 };
 
 }  // namespace server

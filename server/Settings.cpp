@@ -57,7 +57,11 @@ const char* const kKnown[] = {"listen",           "port",
                               "leaderboard_size", "leaderboard_refresh_seconds",
                               "max_frame_bytes",  "max_http_body_bytes",
                               "max_channels_per_socket", "max_queued_frames",
-                              "max_connections",  "http_timeout_seconds"};
+                              "max_connections",  "http_timeout_seconds",
+                              "ranked_time_limit_seconds", "disconnect_grace_seconds",
+                              "match_join_seconds", "matchmaking_window", "matchmaking_growth",
+                              "finished_game_keep_seconds", "max_chat_length", "bot_rating",
+                              "bot_time_budget_ms", "bot_think_min_ms", "bot_think_max_ms"};
 
 }  // namespace
 
@@ -87,6 +91,18 @@ void ApplySettingsJson(const Json& json, ServerSettings& s) {
   ReadNumber(json, "max_queued_frames", s.maxQueuedFrames, 16, 1 << 20);
   ReadNumber(json, "max_connections", s.maxConnections, 1, 1 << 22);
   ReadNumber(json, "http_timeout_seconds", s.httpTimeoutS, 1, 3600);
+  ReadNumber(json, "ranked_time_limit_seconds", s.rankedTimeLimitS, 0, 3600);
+  ReadNumber(json, "disconnect_grace_seconds", s.disconnectGraceS, 0, 3600);
+  ReadNumber(json, "match_join_seconds", s.matchJoinS, 1, 3600);
+  ReadNumber(json, "matchmaking_window", s.matchmakingWindow, 0, 10000);
+  ReadNumber(json, "matchmaking_growth", s.matchmakingGrowth, 0, 10000);
+  ReadNumber(json, "finished_game_keep_seconds", s.finishedGameKeepS, 1, 86400);
+  ReadNumber(json, "max_chat_length", s.maxChatLength, 1, 4096);
+  ReadNumber(json, "bot_rating", s.botRating, 0, 10000);
+  ReadNumber(json, "bot_time_budget_ms", s.botTimeBudgetMs, 1, 60000);
+  ReadNumber(json, "bot_think_min_ms", s.botThinkMinMs, 0, 60000);
+  ReadNumber(json, "bot_think_max_ms", s.botThinkMaxMs, 0, 60000);
+  if (s.botThinkMaxMs < s.botThinkMinMs) throw std::runtime_error("bot_think_max_ms: must not be below bot_think_min_ms");
 }
 
 void LoadSettingsFile(const std::string& path, ServerSettings& settings) {

@@ -27,6 +27,19 @@ struct ServerSettings {
   int leaderboardSize     = 50;
   int leaderboardRefreshS = 60;
 
+  // Online games.
+  int rankedTimeLimitS     = 30;    // seconds per turn in matchmaking games
+  int disconnectGraceS     = 30;    // a player gone longer than this loses
+  int matchJoinS           = 15;    // both sides of a match found must join within this
+  int matchmakingWindow    = 100;   // rating distance paired at once
+  int matchmakingGrowth    = 25;    // added to the distance per second of waiting
+  int finishedGameKeepS    = 120;   // how long a finished game waits for a rematch
+  int maxChatLength        = 200;
+  int botRating            = 1800;
+  int botTimeBudgetMs      = 1000;  // the engine's search budget per move
+  int botThinkMinMs        = 700;   // the bot never answers faster than a person would
+  int botThinkMaxMs        = 2000;
+
   // Limits.
   std::size_t maxFrameBytes         = 64 * 1024;
   std::size_t maxHttpBodyBytes      = 16 * 1024;

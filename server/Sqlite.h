@@ -28,12 +28,14 @@ class Statement {
   Statement& Reset();  // clears bindings too; call before reuse
   Statement& Bind(int index, std::int64_t value);
   Statement& Bind(int index, std::string_view value);
+  Statement& Bind(int index, double value);
   Statement& BindNull(int index);
   Statement& Bind(int index, const std::optional<std::int64_t>& value);
   bool       Step();  // true while a row is available; throws on failure
   void       Run();   // steps to completion
 
   std::int64_t                Int(int column) const;
+  double                      Real(int column) const;
   std::string                 Text(int column) const;
   bool                        IsNull(int column) const;
   std::optional<std::int64_t> OptInt(int column) const;

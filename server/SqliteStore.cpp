@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 
 namespace server {
 
@@ -49,6 +50,23 @@ CREATE TABLE video_ads(
   coins       INTEGER NOT NULL,
   credited_at INTEGER NOT NULL,
   PRIMARY KEY(account_id, ad_uid)) WITHOUT ROWID;
+)sql";
+
+// Ratings keep their Glicko-2 deviation and volatility; games are recorded from their start,
+// so one interrupted by a restart is still there to settle.
+constexpr const char* kSchemaV2 = R"sql(
+ALTER TABLE profiles ADD COLUMN rating_deviation REAL NOT NULL DEFAULT 350;
+ALTER TABLE profiles ADD COLUMN rating_volatility REAL NOT NULL DEFAULT 0.06;
+CREATE TABLE games(
+  id          TEXT PRIMARY KEY,
+  kind        INTEGER NOT NULL,
+  white_id    INTEGER,
+  black_id    INTEGER,
+  cost        INTEGER NOT NULL,
+  started_at  INTEGER NOT NULL,
+  finished_at INTEGER,
+  outcome     TEXT) WITHOUT ROWID;
+CREATE INDEX games_running ON games(started_at) WHERE finished_at IS NULL;
 )sql";
 
 std::string FoldCase(std::string_view text) {
@@ -107,6 +125,7 @@ void SqliteStore::Migrate() {
   if (version == kSchemaVersion) return;
   sqlite::Transaction tx(db_);
   if (version < 1) db_.Exec(kSchemaV1);
+  if (version < 2) db_.Exec(kSchemaV2);
   // Later versions add their steps here, each guarded by `version < N`.
   db_.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   tx.Commit();
@@ -304,6 +323,96 @@ bool SqliteStore::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d
   }
   s.Run();
   return db_.Changes() > 0;
+}
+
+std::optional<Glicko> SqliteStore::LoadGlicko(AccountId id) {
+  auto& s = db_.Prepare("SELECT rating, rating_deviation, rating_volatility FROM profiles WHERE account_id = ?1")
+                .Bind(1, id);
+  std::optional<Glicko> out;
+  if (s.Step()) out = Glicko{static_cast<double>(s.Int(0)), s.Real(1), s.Real(2)};
+  s.Reset();
+  return out;
+}
+
+bool SqliteStore::StartGame(const RunningGame& game) {
+  sqlite::Transaction tx(db_);
+  for (AccountId id : {game.white, game.black}) {
+    if (id == 0) continue;
+    db_.Prepare("UPDATE profiles SET coins = coins - ?2 WHERE account_id = ?1 AND coins >= ?2")
+        .Bind(1, id)
+        .Bind(2, std::int64_t{std::max(game.cost, 0)})
+        .Run();
+    if (db_.Changes() == 0) return false;
+  }
+  auto seat = [](AccountId id) { return id == 0 ? std::optional<std::int64_t>() : std::optional<std::int64_t>(id); };
+  try {
+    db_.Prepare("INSERT INTO games(id, kind, white_id, black_id, cost, started_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+        .Bind(1, game.id)
+        .Bind(2, std::int64_t{static_cast<int>(game.kind)})
+        .Bind(3, seat(game.white))
+        .Bind(4, seat(game.black))
+        .Bind(5, std::int64_t{game.cost})
+        .Bind(6, game.startedAt)
+        .Run();
+  } catch (const sqlite::Error& e) {
+    if (IsUniqueViolation(e)) return false;
+    throw;
+  }
+  tx.Commit();
+  return true;
+}
+
+bool SqliteStore::SettleGame(const std::string& gameId, const std::vector<SeatSettlement>& seats,
+                             const std::string& outcome, std::int64_t now) {
+  sqlite::Transaction tx(db_);
+  auto& find = db_.Prepare("SELECT kind FROM games WHERE id = ?1 AND finished_at IS NULL").Bind(1, gameId);
+  if (!find.Step()) return false;
+  auto kind = static_cast<GameKind>(find.Int(0));
+  find.Reset();
+  // Column names come from this fixed table, never from input.
+  const char* stats = kind == GameKind::Ranked ? "ranked" : kind == GameKind::Practice ? "practice" : "room";
+  std::string win   = std::string("UPDATE profiles SET ") + stats + "_w = MIN(" + stats +
+                    "_w + 1, 2147483647) WHERE account_id = ?1";
+  std::string lose = std::string("UPDATE profiles SET ") + stats + "_l = MIN(" + stats +
+                     "_l + 1, 2147483647) WHERE account_id = ?1";
+  for (const SeatSettlement& seat : seats) {
+    if (seat.id == 0) continue;
+    if (seat.coins > 0) db_.Prepare(kAddCoins).Bind(1, seat.id).Bind(2, std::int64_t{seat.coins}).Run();
+    if (seat.rating)
+      db_.Prepare(
+             "UPDATE profiles SET rating = ?2, rating_deviation = ?3, rating_volatility = ?4 WHERE account_id = ?1")
+          .Bind(1, seat.id)
+          .Bind(2, static_cast<std::int64_t>(std::llround(std::clamp(seat.rating->rating, 0.0, 1e9))))
+          .Bind(3, seat.rating->deviation)
+          .Bind(4, seat.rating->volatility)
+          .Run();
+    if (seat.won) db_.Prepare(win).Bind(1, seat.id).Run();
+    if (seat.lost) db_.Prepare(lose).Bind(1, seat.id).Run();
+  }
+  db_.Prepare("UPDATE games SET finished_at = ?2, outcome = ?3 WHERE id = ?1")
+      .Bind(1, gameId)
+      .Bind(2, now)
+      .Bind(3, outcome)
+      .Run();
+  tx.Commit();
+  return true;
+}
+
+std::vector<RunningGame> SqliteStore::RunningGames() {
+  auto& s = db_.Prepare(
+      "SELECT id, kind, white_id, black_id, cost, started_at FROM games WHERE finished_at IS NULL ORDER BY started_at");
+  std::vector<RunningGame> out;
+  while (s.Step()) {
+    RunningGame g;
+    g.id        = s.Text(0);
+    g.kind      = static_cast<GameKind>(std::clamp<std::int64_t>(s.Int(1), 0, 2));
+    g.white     = s.OptInt(2).value_or(0);
+    g.black     = s.OptInt(3).value_or(0);
+    g.cost      = ClampInt(s.Int(4));
+    g.startedAt = s.Int(5);
+    out.push_back(std::move(g));
+  }
+  return out;
 }
 
 bool SqliteStore::SnapshotLeaderboard() {

@@ -7,7 +7,7 @@ namespace server {
 
 class SqliteStore final : public Store {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   explicit SqliteStore(const std::string& path);  // ":memory:" for tests
 
@@ -21,6 +21,11 @@ class SqliteStore final : public Store {
                                                      const QXNetwork::Configuration::DailyReward& rule) override;
   bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) override;
   bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) override;
+  std::optional<Glicko>       LoadGlicko(AccountId id) override;
+  bool                        StartGame(const RunningGame& game) override;
+  bool                        SettleGame(const std::string& gameId, const std::vector<SeatSettlement>& seats,
+                                         const std::string& outcome, std::int64_t now) override;
+  std::vector<RunningGame>    RunningGames() override;
   bool                        SnapshotLeaderboard() override;
   QXNetwork::Leaderboard      TopPlayers(int count) override;
   QXNetwork::LeaderboardEntry PlaceOf(AccountId id) override;

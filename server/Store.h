@@ -5,11 +5,13 @@
 #include "net/records/Configuration.h"
 #include "net/records/LeaderboardData.h"
 #include "net/records/Profile.h"
+#include "server/Glicko2.h"
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -32,6 +34,28 @@ struct Registration {
 };
 
 enum class StoreOutcome { Ok, NotFound, UsernameTaken, EmailTaken, AlreadyRegistered };
+
+enum class GameKind { Ranked = 0, Practice = 1, Room = 2 };
+
+// An online game from its first move to its result. Seat 0 is the server's bot.
+struct RunningGame {
+  std::string  id;
+  GameKind     kind  = GameKind::Ranked;
+  AccountId    white = 0;
+  AccountId    black = 0;
+  int          cost  = 0;  // entry cost each player paid
+  std::int64_t startedAt = 0;
+};
+
+// What a result does to one player: coins credited (the entry cost was taken at the start),
+// the new rating when it changes, one win or one loss in the statistics of the game's kind.
+struct SeatSettlement {
+  AccountId             id    = 0;
+  int                   coins = 0;
+  std::optional<Glicko> rating;
+  bool                  won  = false;
+  bool                  lost = false;
+};
 
 // Thrown when a generated unique value (uid, name, token hash) collides: the caller retries.
 struct StoreConflict : std::runtime_error {
@@ -58,6 +82,15 @@ class Store {
   // True when `adUid` is new for this account and `coins` were credited.
   virtual bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) = 0;
   virtual bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) = 0;
+
+  virtual std::optional<Glicko> LoadGlicko(AccountId id) = 0;
+  // Takes the entry cost from every player of the game and records it as running: all or
+  // nothing, false when a player cannot pay (or the id is taken).
+  virtual bool StartGame(const RunningGame& game) = 0;
+  // Applies the settlements and closes the game, once: false when it is unknown or closed.
+  virtual bool SettleGame(const std::string& gameId, const std::vector<SeatSettlement>& seats,
+                          const std::string& outcome, std::int64_t now) = 0;
+  virtual std::vector<RunningGame> RunningGames() = 0;
 
   // Leaderboard positions come from the last snapshot; accounts newer than it have none (0).
   virtual bool                        SnapshotLeaderboard() = 0;  // true when a position changed

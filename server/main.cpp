@@ -1,4 +1,5 @@
-// vesk-server: guest accounts, the registration portal and the Phoenix socket on one port.
+// vesk-server: guest accounts, the registration portal, and the Phoenix socket with the
+// lobbies, matches and spectating, on one port.
 #include "server/Log.h"
 #include "server/Server.h"
 #include "server/Services.h"
@@ -9,10 +10,14 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 namespace net = boost::asio;
 using namespace server;
@@ -74,6 +79,15 @@ bool ParseArgs(int argc, char** argv, ServerSettings& settings) {
   return true;
 }
 
+// Every connection is a descriptor: take all the hard limit allows.
+void RaiseFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
 void RefreshLeaderboard(net::steady_timer& timer, Services& services) {
   timer.expires_after(std::chrono::seconds(std::max(1, services.settings.leaderboardRefreshS)));
   timer.async_wait([&timer, &services](boost::system::error_code ec) {
@@ -103,8 +117,10 @@ int main(int argc, char** argv) {
   }
 
   try {
+    RaiseFileLimit();
     net::io_context  ioc(1);
-    net::thread_pool hashing(2);
+    // Password hashing and the bot's searches.
+    net::thread_pool hashing(std::max(2u, std::thread::hardware_concurrency() / 2));
     auto             offload = [&ioc, &hashing](std::function<void()> work, std::function<void()> then) {
       net::post(hashing, [&ioc, work = std::move(work), then = std::move(then)]() mutable {
         work();
@@ -117,7 +133,7 @@ int main(int argc, char** argv) {
         });
       });
     };
-    auto services = std::make_shared<Services>(settings, offload);
+    auto services = std::make_shared<Services>(settings, std::shared_ptr<Scheduler>(MakeAsioScheduler(ioc)), offload);
     services->accounts.RefreshLeaderboard();
 
     Server        server(ioc, services);

@@ -1,5 +1,7 @@
 #include "ServicesFixture.h"
 
+#include "net/records/Room.h"
+
 using namespace servertest;
 using server::Json;
 
@@ -69,18 +71,27 @@ TEST_F(GlobalChannelTest, WrongTopicGets103WithTheProfileUid) {
   }
 }
 
-TEST_F(GlobalChannelTest, MetricsAnswerWithOnMetrics) {
+TEST_F(GlobalChannelTest, MetricsCountTheRankedQueueAndTheOpenRooms) {
   Join();
-  auto other = Connect(Guest().id);
-  other->Send("1", "global:" + ProfileUid(other->socket->who().accountId), "phx_join", {{"version", 4}});
-  auto out = client->Send("1", topic, "metrics");
-  EXPECT_EQ(Reply(out)["status"], "ok");
-  auto metrics = QXNetwork::FromJson<QXNetwork::OnlineMetrics>(Push(out, "on_metrics"));
-  EXPECT_EQ(metrics.ranked, 2);
-  EXPECT_EQ(metrics.rooms, 0);
-  other.reset();
-  out = client->Send("1", topic, "metrics");
-  EXPECT_EQ(Push(out, "on_metrics")["ranked"], 1);
+  auto metrics = [&] {
+    return QXNetwork::FromJson<QXNetwork::OnlineMetrics>(Push(client->Send("1", topic, "metrics"), "on_metrics"));
+  };
+  EXPECT_EQ(metrics().ranked, 0);
+  auto searcher = Connect(Guest().id);
+  searcher->Send("1", "matchmaking:lobby", "phx_join");
+  searcher->Send("1", "matchmaking:lobby", "start", {{"queue", "ranked"}});
+  auto opener = Connect(Guest().id);
+  QXNetwork::Room room;
+  room.id = "r1";
+  opener->Send("2", "rooms:r1", "phx_join", {{"meta", QXNetwork::ToJson(room)}});
+  auto counts = metrics();
+  EXPECT_EQ(counts.ranked, 1);
+  EXPECT_EQ(counts.rooms, 1);
+  searcher.reset();
+  opener.reset();
+  counts = metrics();
+  EXPECT_EQ(counts.ranked, 0);
+  EXPECT_EQ(counts.rooms, 0);
 }
 
 TEST_F(GlobalChannelTest, DailyRewardCreditsStacksAndSendsTheNewProfile) {

@@ -181,7 +181,7 @@ TEST(HttpApiStorage, PasswordIsStoredOnlyAsAnArgon2idHash) {
   {
     server::ServerSettings s;
     s.dbPath = path;
-    server::Services services(s, nullptr);
+    server::Services services(s, std::make_shared<servertest::ManualScheduler>(), nullptr);
     auto             guest = services.accounts.CreateGuest();
     HttpResponse     out;
     services.http.Handle(HttpRequest{"POST", "/portal",

@@ -4,6 +4,8 @@
 #include "server/PhoenixSocket.h"
 #include "server/Services.h"
 
+#include "ManualScheduler.h"
+
 #include <gtest/gtest.h>
 
 namespace servertest {
@@ -40,7 +42,13 @@ class ServicesFixture : public ::testing::Test {
   ServicesFixture() {
     server::ServerSettings s;
     s.dbPath = ":memory:";
-    services = std::make_unique<server::Services>(s, nullptr, [this] { return now; });
+    Build(s);
+  }
+
+  // Fixtures that need other settings build again before making clients.
+  void Build(const server::ServerSettings& s) {
+    services.reset();
+    services = std::make_unique<server::Services>(s, scheduler, nullptr, [this] { return now; });
   }
 
   server::IssuedToken Guest() { return services->accounts.CreateGuest(); }
@@ -57,6 +65,7 @@ class ServicesFixture : public ::testing::Test {
   std::string ProfileUid(server::AccountId id) { return services->accounts.Profile(id)->uid.value(); }
 
   std::int64_t                      now = kT0;
+  std::shared_ptr<ManualScheduler>  scheduler = std::make_shared<ManualScheduler>();
   std::unique_ptr<server::Services> services;
 };
 

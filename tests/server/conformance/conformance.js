@@ -2,7 +2,7 @@
 // JS client for the protocol and by a raw WebSocket for what a well-behaved client never sends.
 'use strict';
 
-const { spawn } = require('child_process');
+const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -11,8 +11,9 @@ const WebSocket = require('ws');
 const { Socket } = require('phoenix');
 
 const serverBin = process.argv[2];
-if (!serverBin) {
-  console.error('usage: node conformance.js PATH_TO_VESK_SERVER');
+const movesBin = process.argv[3];
+if (!serverBin || !movesBin) {
+  console.error('usage: node conformance.js PATH_TO_VESK_SERVER PATH_TO_MOVES_TOOL');
   process.exit(2);
 }
 
@@ -34,6 +35,7 @@ fs.writeFileSync(settingsFile, JSON.stringify({
     video_ads: { reward: { coins: AD_REWARD } },
   },
   starting_coins: 500,
+  ranked_time_limit_seconds: 0,
 }));
 
 let server;
@@ -116,10 +118,12 @@ function connect(token) {
 function join(socket, topic, params) {
   const channel = socket.channel(topic, params);
   const events = [];
-  for (const ev of ['on_account_data', 'on_profile_data', 'on_configuration', 'on_costs_data', 'on_leaderboard',
-    'on_metrics']) {
-    channel.on(ev, (payload) => events.push({ ev, payload }));
-  }
+  // Every server event of the topic, whatever its name.
+  const trigger = channel.trigger.bind(channel);
+  channel.trigger = (ev, payload, ref, joinRef) => {
+    if (!ev.startsWith('phx_') && !ev.startsWith('chan_reply_')) events.push({ ev, payload });
+    return trigger(ev, payload, ref, joinRef);
+  };
   channel.onError(() => channel.leave());
   const result = withTimeout(new Promise((resolve) => {
     channel.join()
@@ -252,7 +256,7 @@ step('metrics is answered with on_metrics', async () => {
   const r = await push(state.global.channel, 'metrics');
   assert.equal(r.status, 'ok');
   const metrics = await waitFor(state.global.events, 'on_metrics');
-  assert.equal(metrics.ranked, 1);
+  assert.equal(metrics.ranked, 0);  // nobody is searching
   assert.equal(metrics.rooms, 0);
 });
 
@@ -361,6 +365,184 @@ step('malformed, binary, invalid UTF-8 and oversized frames are refused; the ser
 
   await stillServing(state.token);
   assert.equal((await push(state.global.channel, 'metrics')).status, 'ok');
+});
+
+
+// Online play: two players through matchmaking, a whole game, chat, a declined draw offer,
+// a rematch, a spectator following along, rooms with and without a password.
+async function player() {
+  const token = await guestToken();
+  const socket = await connect(token);
+  const probe = await join(socket, 'global:probe', { version: 4 });
+  const uid = probe.response.info.profile_uid;
+  const global = await join(socket, 'global:' + uid, { version: 4 });
+  assert.equal(global.status, 'ok');
+  return { token, socket, uid, global };
+}
+
+function count(events, ev) { return events.filter((e) => e.ev === ev).length; }
+
+step('two players are matched by the ranked queue and get the same game', async () => {
+  state.p1 = await player();
+  state.p2 = await player();
+  state.l1 = await join(state.p1.socket, 'matchmaking:lobby');
+  state.l2 = await join(state.p2.socket, 'matchmaking:lobby');
+  assert.equal((await push(state.l1.channel, 'start', { queue: 'ranked' })).status, 'ok');
+  const metrics = await push(state.p2.global.channel, 'metrics');
+  assert.equal(metrics.status, 'ok');
+  assert.equal((await waitFor(state.p2.global.events, 'on_metrics', (m) => m.ranked === 1)).ranked, 1);
+  assert.equal((await push(state.l2.channel, 'start', { queue: 'ranked' })).status, 'ok');
+  const f1 = await waitFor(state.l1.events, 'match_found');
+  const f2 = await waitFor(state.l2.events, 'match_found');
+  assert.equal(f1.id, f2.id);
+  const s1 = await join(state.p1.socket, 'matchmaking:' + f1.id);
+  const s2 = await join(state.p2.socket, 'matchmaking:' + f2.id);
+  assert.equal(s1.status, 'ok');
+  assert.equal(s2.status, 'ok');
+  const m1 = (await waitFor(s1.events, 'match_ready')).match;
+  const m2 = (await waitFor(s2.events, 'match_ready')).match;
+  assert.deepEqual(m1, m2);
+  assert.deepEqual(new Set([m1.white_player.uid, m1.black_player.uid]), new Set([state.p1.uid, state.p2.uid]));
+  assert.equal(m1.cost.coins, 60);
+  state.game = m1;
+  s1.channel.leave();
+  s2.channel.leave();
+  state.l1.channel.leave();
+  state.l2.channel.leave();
+});
+
+async function playGame(game, white, black, watcher) {
+  const topic = 'matches:' + game.id;
+  const w = await join(white.socket, topic);
+  const b = await join(black.socket, topic);
+  assert.equal(w.status, 'ok');
+  assert.equal(b.status, 'ok');
+  await waitFor(w.events, 'game_ready');
+  await waitFor(b.events, 'game_ready');
+  const whole = JSON.parse(execFileSync(movesBin, ['11']).toString());
+  assert.notEqual(whole.status, 0);
+  const moves = whole.moves;
+  let spectator = null;
+  for (let i = 0; i < moves.length; ++i) {
+    const mover = i % 2 === 0 ? w : b;
+    const other = i % 2 === 0 ? b : w;
+    if (i === 2 && watcher) {
+      spectator = await join(watcher.socket, 'spectator:' + game.id);
+      assert.equal(spectator.status, 'ok');
+      const position = await waitFor(spectator.events, 'game_state');
+      assert.equal(position.turn, 2);
+    }
+    if (i === 3) {
+      // A draw offer, declined by the other side playing on.
+      assert.equal((await push(other.channel, 'tie')).status, 'ok');
+      await waitFor(mover.events, 'tie_proposed');
+    }
+    if (i === 5) {
+      assert.equal((await push(mover.channel, 'chat', { message: ' hello there ', timestamp: new Date().toISOString() })).status, 'ok');
+      for (const side of [w, b]) {
+        const line = await waitFor(side.events, 'on_chat');
+        assert.equal(line.chat.message, 'hello there');
+        assert.equal(line.player.uid, i % 2 === 0 ? white.uid : black.uid);
+      }
+    }
+    const r = await push(mover.channel, 'play', { blocks: moves[i] });
+    assert.equal(r.status, 'ok', 'move ' + i + ' ' + JSON.stringify(r));
+    if (i === 3) await waitFor(other.events, 'tie_declined');
+    await waitFor(other.events, 'on_play', () => count(other.events, 'on_play') === i + 1);
+  }
+  const rw = (await waitFor(w.events, 'game_ended')).result;
+  const rb = (await waitFor(b.events, 'game_ended')).result;
+  return { w, b, rw, rb, moves, spectator, whole };
+}
+
+step('a whole game is refereed to its result, with chat, a declined draw offer and a watcher', async () => {
+  const white = state.game.white_player.uid === state.p1.uid ? state.p1 : state.p2;
+  const black = white === state.p1 ? state.p2 : state.p1;
+  state.watcher = await player();
+  const lobby = await join(state.watcher.socket, 'spectator:lobby');
+  assert.equal((await push(lobby.channel, 'list')).status, 'ok');
+  const list = await waitFor(lobby.events, 'game_list');
+  assert.ok(list.games.some((g) => g.id === state.game.id));
+  assert.equal((await join(state.watcher.socket, 'spectator:nothing-here')).response.code, 501);
+
+  const played = await playGame(state.game, white, black, state.watcher);
+  const expected = played.whole.status === 2 ? ['draw', 'draw']
+    : (played.moves.length % 2 === 1 ? ['won', 'lost'] : ['lost', 'won']);
+  assert.deepEqual([played.rw.status, played.rb.status], expected);
+  assert.equal(played.rw.coins_delta + played.rb.coins_delta, 0);
+  assert.equal(played.rw.rematch_available, true);
+  if (expected[0] !== 'draw') assert.ok(played.rw.rating_delta * played.rb.rating_delta < 0);
+
+  // The watcher saw the moves from its join on, in order, and the end.
+  const seen = played.spectator.events.filter((e) => e.ev === 'on_play').map((e) => e.payload.move.blocks);
+  assert.deepEqual(seen, played.moves.slice(2));
+  const end = await waitFor(played.spectator.events, 'game_ended');
+  assert.equal(end.result, expected[0] === 'draw' ? 'draw' : expected[0] === 'won' ? 'white_player' : 'black_player');
+  await waitFor(lobby.events, 'game_removed', (p) => p.game_id === state.game.id);
+  state.played = played;
+  lobby.channel.leave();
+});
+
+step('a rematch is asked, told to the opponent and made into a new game', async () => {
+  const { w, b } = state.played;
+  assert.equal((await push(w.channel, 'rematch')).status, 'ok');
+  await waitFor(b.events, 'rematch_requested');
+  assert.equal((await push(b.channel, 'rematch')).status, 'ok');
+  const fw = await waitFor(w.events, 'rematch_fulfilled');
+  const fb = await waitFor(b.events, 'rematch_fulfilled');
+  assert.equal(fw.game_id, fb.game_id);
+  assert.notEqual(fw.game_id, state.game.id);
+  const again = await push(w.channel, 'rematch');
+  assert.equal(again.status, 'error');
+  assert.equal(again.response.code, 302);
+  const next = await join(state.p1.socket, 'matches:' + fw.game_id);
+  assert.equal(next.status, 'ok');
+  assert.equal((await join(state.watcher.socket, 'matches:' + fw.game_id)).status, 'error');
+  w.channel.leave();
+  b.channel.leave();
+  next.channel.leave();
+});
+
+step('rooms: listed without passwords, a wrong password is 206, entering starts the game', async () => {
+  const opener = state.p1;
+  const joiner = state.p2;
+  const lobby = await join(state.watcher.socket, 'rooms:lobby');
+  const open = await join(opener.socket, 'rooms:open-room',
+    { meta: { id: 'open-room', name: 'Open', password: null, color: 'black', rating: 0, time_limit: 30 } });
+  assert.equal(open.status, 'ok');
+  const locked = await join(opener.socket, 'rooms:locked-room',
+    { meta: { id: 'locked-room', name: 'Locked', password: 's3cret', color: 'white', rating: 0, time_limit: 30 } });
+  assert.equal(locked.status, 'ok');
+  assert.equal((await join(joiner.socket, 'rooms:open-room',
+    { meta: { id: 'open-room', name: 'x', password: null, color: 'white', rating: 0, time_limit: 30 } })).response.code, 203);
+  await waitFor(lobby.events, 'room_opened', (p) => p.room.id === 'locked-room');
+  assert.equal((await push(lobby.channel, 'list')).status, 'ok');
+  const rooms = (await waitFor(lobby.events, 'room_list')).rooms;
+  assert.equal(rooms.length, 2);
+  assert.ok(!JSON.stringify(rooms).includes('s3cret'));
+  assert.equal(rooms.find((r) => r.id === 'locked-room').password, '***');
+  assert.equal(rooms.find((r) => r.id === 'open-room').password, null);
+
+  assert.equal((await join(joiner.socket, 'rooms:locked-room', { password: 'wrong' })).response.code, 206);
+  assert.equal((await join(joiner.socket, 'rooms:no-room')).response.code, 202);
+  // The opener's own room, from a second socket (a second join on the same one replaces the first).
+  const second = await connect(opener.token);
+  assert.equal((await join(second, 'rooms:open-room')).response.code, 205);
+  const entered = await join(joiner.socket, 'rooms:locked-room', { password: 's3cret' });
+  assert.equal(entered.status, 'ok');
+  const m1 = (await waitFor(entered.events, 'match_ready')).match;
+  const m2 = (await waitFor(locked.events, 'match_ready')).match;
+  assert.deepEqual(m1, m2);
+  assert.equal(m1.white_player.uid, opener.uid);
+  assert.equal(m1.time_limit, 30);
+  await waitFor(lobby.events, 'room_filled', (p) => p.room_id === 'locked-room');
+  assert.equal((await join(state.watcher.socket, 'rooms:locked-room', { password: 's3cret' })).response.code, 204);
+
+  const plain = await join(joiner.socket, 'rooms:open-room');
+  assert.equal(plain.status, 'ok');
+  const m3 = (await waitFor(plain.events, 'match_ready')).match;
+  assert.equal(m3.black_player.uid, opener.uid);
+  await waitFor(lobby.events, 'room_filled', (p) => p.room_id === 'open-room');
 });
 
 async function main() {
