@@ -243,7 +243,6 @@ void Engine::Step(double realDelta) {
   for (Component* c : snapshot)
     if (c && c->started_ && c->IsActiveAndEnabled()) Guard("Update", c->object_, [&] { c->Update(); });
 
-  Guard("tweens", nullptr, [&] { tweens_.Update(time_.deltaTime); });
   if (tweenHook_) Guard("tweens", nullptr, [&] { tweenHook_(time_.deltaTime); });
   tasks_.RunDue(time_.gameTime, time_.realTime);
   tasks_.RunEndOfFrame();

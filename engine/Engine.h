@@ -18,7 +18,6 @@
 #include "engine/Object.h"
 #include "engine/Signal.h"
 #include "engine/Tasks.h"
-#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -103,10 +102,6 @@ class Engine {
   void CancelTasks(const void* owner) { tasks_.CancelOwnedBy(owner); }
   std::size_t pendingTaskCount() const { return tasks_.PendingCount(); }
 
-  // --- the tweens of every scene, stepped each frame in game time before the tween hook
-  TweenManager& tweens() { return tweens_; }
-  const TweenManager& tweens() const { return tweens_; }
-
   // --- hooks for the presentation layer
   void SetTweenHook(std::function<void(float gameDelta)> hook) { tweenHook_ = std::move(hook); }
   void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
@@ -145,7 +140,6 @@ class Engine {
   std::string scene_;
   std::string pendingScene_;
   TaskScheduler tasks_;
-  TweenManager tweens_;
   Time time_;
   float timeScale_ = 1.0f;
   bool gamePaused_ = false;

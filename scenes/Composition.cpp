@@ -76,7 +76,7 @@ void GameSceneDidLoad(AppManager& app) {
   engine::Engine* engine = engine::Engine::Current();
   GameManager::Environment environment;
   environment.ui = GameUI(engine);
-  environment.isAnyTweening = [engine] { return engine->tweens().IsAnyTweening() || SceneTweens::IsAnyTweening(); };
+  environment.isAnyTweening = [] { return SceneTweens::IsAnyTweening(); };
   environment.quit = [&app] { app.TransitionToMenuScene(); };
   environment.startGame = [&app](const GameContext& next) { app.TransitionToGameScene(next); };
   app.game = MakeOwned<GameManager>(*app.gameContext, std::move(environment));
