@@ -15,6 +15,8 @@
 #include "engine/Engine.h"
 #include "engine/NullBackend.h"
 #include "engine/analytics/Analytics.h"
+
+#include <unistd.h>
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Build.h"
 #include "game/GamePlayer.h"
@@ -65,13 +67,15 @@ struct PanelsTest {
     engine = std::make_unique<engine::Engine>(std::make_unique<engine::NullBackend>(glm::ivec2(1920, 1080)),
                                               std::make_unique<engine::ManualClock>());
     canvas = &engine::ui::MakeCanvas(*engine, "Canvas", &localization);
-    analyticsFile = std::filesystem::path(VESK_BINARY_DIR) / "panels_analytics.jsonl";
+    // One file per process: ctest runs the cases of this program in parallel.
+    analyticsFile = std::filesystem::path(VESK_BINARY_DIR) / ("panels_analytics_" + std::to_string(::getpid()) + ".jsonl");
     std::filesystem::remove(analyticsFile);
     engine::Analytics::SetFile(analyticsFile);
   }
   ~PanelsTest() {
     engine.reset();  // components unsubscribe while the localization still exists
     engine::Analytics::SetFile({});
+    std::filesystem::remove(analyticsFile);
   }
 
   engine::Object& root() { return canvas->object(); }
