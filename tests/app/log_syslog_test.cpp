@@ -180,7 +180,9 @@ TEST_F(SyslogTest, ErrorPrefixNeedsAThirtySixCharacterId) {
 TEST_F(SyslogTest, AnOverlongLineIsCutToOneDatagram) {
   auto logger = Make(true);
   logger->Warn(std::string(100000, 'x'));
-  const std::string datagram = Next();
+  std::string datagram = Next();
+  // The logger's own start-up line (debug) may still be on its way.
+  while (ParseSyslog(datagram) && ParseSyslog(datagram)->pri == 183) datagram = Next();
   EXPECT_LE(datagram.size(), 60000u);
   auto fields = ParseSyslog(datagram);
   ASSERT_TRUE(fields.has_value());
