@@ -19,6 +19,8 @@
 #include "engine/render/Graphics.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/Sprites.h"
+#include "net/sync/RewardsManager.h"
+#include "net/user/UserManager.h"
 #include "theme/ThemeManager.h"
 #include "ui/gallery/PanelGallery.h"
 
@@ -89,6 +91,14 @@ int main(int argc, char** argv) {
     engine::Graphics graphics(engine);
     AppManager::Environment environment;
     environment.preferences = prefs.get();
+    environment.constructUpperLayers = [](AppManager& app) {
+      app.users = MakeOwned<UserManager>(*app.persistence, *app.data);
+      app.rewards = MakeOwned<RewardsManager>(*app.data, *app.users, engine::Localization::Current());
+    };
+    environment.launchUpperLayers = [](AppManager& app) {
+      app.users->Setup();
+      app.rewards->Setup();
+    };
     AppManager::Prepare(environment);
     AppManager::Instance();
     ThemeManager themes(*G::App().data);
