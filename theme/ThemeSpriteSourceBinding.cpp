@@ -4,7 +4,6 @@
 
 #include "app/events/UIEvents.h"
 #include "engine/ui/Image.h"
-#include "theme/SpriteSize.h"
 #include "theme/ThemeManager.h"
 
 const std::string& ThemeSpriteSourceBinding::SpriteFor(const Theme& t, Selection selection) {
@@ -34,5 +33,6 @@ void ThemeSpriteSourceBinding::UpdateBinding() {
   if (!themes) throw std::logic_error("ThemeSpriteSourceBinding: no theme manager");
   const std::string& sprite = SpriteFor(themes->currentTheme(), selection);
   if (!sprite_) throw std::invalid_argument("ThemeSpriteSourceBinding: no sprite on " + object().name());
-  SetSpriteNativeSize(*sprite_, sprite);
+  sprite_->sprite = sprite;
+  sprite_->SetNativeSize();
 }

@@ -29,10 +29,42 @@ Panel& Card(Object& parent, const std::string& name, const std::string& titleTer
   return card;
 }
 
-void BuildBoard(Engine& engine) {
+// Our flat glyphs are drawn light so that they can be tinted; on a theme's surfaces they
+// take its text colour. The other sprites keep their own colours.
+bool IsGlyph(const std::string& sprite) {
+  for (const char* g : {"back", "check", "close", "flag", "undo", "settings", "time_inf"})
+    if (sprite == g) return true;
+  return false;
+}
+
+void TintGlyph(Object& holder, Color text) {
+  Object* icon = holder.Find("Icon");
+  Image* image = icon ? icon->GetComponent<Image>() : nullptr;
+  if (image && IsGlyph(image->sprite)) image->color = text;
+}
+
+// Right to left, the whole screen is the mirror image of the left-to-right one. Widgets
+// that arrange their own parts (buttons, toggles, inputs, sliders, grids) already mirror
+// those, so only their own rectangles turn here.
+void Mirror(Object& o) {
+  if (Widget* w = WidgetOf(o)) {
+    const glm::vec2 min = w->anchorMin, max = w->anchorMax;
+    w->anchorMin.x = 1 - max.x;
+    w->anchorMax.x = 1 - min.x;
+    w->pivot.x = 1 - w->pivot.x;
+    glm::vec2 at = w->anchoredPosition();
+    w->SetAnchoredPosition({-at.x, at.y});
+    if (o.GetComponent<Button>() || o.GetComponent<Toggle>() || o.GetComponent<TextInput>() ||
+        o.GetComponent<Slider>() || o.GetComponent<Grid>())
+      return;
+  }
+  for (std::size_t i = 0; i < o.childCount(); ++i) Mirror(o.child(i));
+}
+
+void BuildBoard(Engine& engine, const GalleryLook& look, bool rtl) {
   Object& camObj = engine.CreateObject("GalleryCamera");
   Camera& cam = camObj.AddComponent<Camera>();
-  cam.viewport = {0.012f, 0.11f, 0.36f, 0.55f};
+  cam.viewport = {rtl ? 1 - 0.012f - 0.36f : 0.012f, 0.11f, 0.36f, 0.55f};
   cam.fieldOfView = 36;
   cam.LookAt({3.5f, 11.5f, -5.2f}, {3.5f, 0.0f, 3.2f});
   Object& board = engine.CreateObject("Board");
@@ -40,36 +72,61 @@ void BuildBoard(Engine& engine) {
   auto frame = std::make_shared<Mesh>(Mesh::RoundedBox({8.9f, 0.3f, 8.9f}, 0.25f, 0.08f, 4));
   Object& base = board.CreateChild("Frame");
   base.localPosition = {3.5f, -0.31f, 3.5f};
-  base.AddComponent<MeshRenderer>(frame, Color::Hex(0x3A4456)).queue = -1;
+  base.AddComponent<MeshRenderer>(frame, look.frame).queue = -1;
   for (int row = 0; row < 8; ++row)
     for (int col = 0; col < 8; ++col) {
       Object& sq = board.CreateChild("Square_" + std::to_string(row) + "_" + std::to_string(col));
       sq.localPosition = {static_cast<float>(col), 0.0f, static_cast<float>(row)};
       bool dark = (row + col) % 2 == 0;
-      sq.AddComponent<MeshRenderer>(square, dark ? Color::Hex(0x55627A) : Color::Hex(0xD9DEE6)).queue = 0;
+      sq.AddComponent<MeshRenderer>(square, dark ? look.darkSquare : look.lightSquare).queue = 0;
     }
+
+  // Both shapes of the game's pieces; the last of each side is a king.
   auto cube = std::make_shared<Mesh>(Mesh::RoundedBox({0.78f, 0.42f, 0.78f}, 0.16f, 0.09f, 4));
   auto inset = std::make_shared<Mesh>(Mesh::RoundedBox({0.44f, 0.02f, 0.44f}, 0.08f, 0.0f, 3));
+  auto disc = std::make_shared<Mesh>(Mesh::Disc(0.39f, 0.2f, 0.05f, 40));
+  auto rim = std::make_shared<Mesh>(Mesh::Ring(0.25f, 0.29f, 40));
+  auto crownRing = std::make_shared<Mesh>(Mesh::Ring(0.12f, 0.2f, 32));
   auto ring = std::make_shared<Mesh>(Mesh::Ring(0.32f, 0.44f, 32));
+  auto mark = [](Object& parent, const char* name, std::shared_ptr<Mesh> mesh, float y, Color c) {
+    Object& o = parent.CreateChild(name);
+    o.localPosition = {0, y, 0};
+    auto& r = o.AddComponent<MeshRenderer>(std::move(mesh), c);
+    r.queue = 2;  // same queue as the bodies: depth puts each mark just after its body
+    r.collider = false;
+  };
   const std::pair<int, int> white[] = {{0, 0}, {0, 2}, {1, 1}, {2, 2}, {2, 4}, {1, 5}};
   const std::pair<int, int> black[] = {{7, 7}, {7, 5}, {6, 6}, {5, 5}, {5, 1}, {6, 2}};
   int n = 0;
-  for (bool isWhite : {true, false})
+  for (bool isWhite : {true, false}) {
+    int i = 0;
     for (auto [row, col] : isWhite ? white : black) {
+      const bool king = ++i == 6;
       Object& piece = board.CreateChild("Piece_" + std::to_string(n++));
       piece.localPosition = {static_cast<float>(col), 0.0f, static_cast<float>(row)};
-      Color c = isWhite ? Color::Hex(0xF2EFE6) : Color::Hex(0x2B2E35);
-      piece.AddComponent<MeshRenderer>(cube, c).queue = 2;
-      Object& top = piece.CreateChild("Top");
-      top.localPosition = {0, 0.425f, 0};
-      auto& topR = top.AddComponent<MeshRenderer>(inset, isWhite ? Color::Hex(0xDCD6C8) : Color::Hex(0x3B3F48));
-      topR.queue = 2;  // same queue as the bodies: depth puts each inset just after its body
-      topR.collider = false;
+      const Color body = isWhite ? look.white : look.black;
+      const Color trim = isWhite ? look.whiteInset : look.blackInset;
+      if (look.discPieces) {
+        // A classic king is two men stacked, crowned in gold.
+        const int layers = king ? 2 : 1;
+        for (int layer = 0; layer < layers; ++layer) {
+          Object& d = piece.CreateChild(layer == 0 ? "Disc" : "Stack");
+          d.localPosition = {0, 0.21f * static_cast<float>(layer), 0};
+          d.AddComponent<MeshRenderer>(disc, body).queue = 2;
+        }
+        const float top = 0.203f + 0.21f * static_cast<float>(layers - 1);
+        mark(piece, "Rim", rim, top, king ? look.crown : trim);
+        if (king) mark(piece, "Crown", crownRing, top, look.crown);
+      } else {
+        piece.AddComponent<MeshRenderer>(cube, body).queue = 2;
+        mark(piece, "Top", inset, 0.425f, king ? look.crown : trim);
+      }
     }
+  }
   for (auto [row, col] : {std::pair{3, 3}, std::pair{3, 1}}) {
     Object& glow = board.CreateChild("Next_" + std::to_string(row) + "_" + std::to_string(col));
     glow.localPosition = {static_cast<float>(col), 0.01f, static_cast<float>(row)};
-    auto& r = glow.AddComponent<MeshRenderer>(ring, Color::Hex(0x1FB5A8));
+    auto& r = glow.AddComponent<MeshRenderer>(ring, look.next);
     r.unlit = true;
     r.queue = 1;  // over the squares it lies on
     r.alpha = 0.9f;
@@ -78,9 +135,11 @@ void BuildBoard(Engine& engine) {
 
 }  // namespace
 
-void BuildGallery(Engine& engine, const Localization* loc) {
-  BuildBoard(engine);
+void BuildGallery(Engine& engine, const Localization* loc, const GalleryLook& look) {
+  const bool rtl = loc && loc->IsRightToLeft();
+  BuildBoard(engine, look, rtl);
   Canvas& canvas = MakeCanvas(engine, "GalleryCanvas", loc);
+  canvas.SetStyle(look.style);
   Object& root = canvas.object();
   const Style& st = canvas.style();
 
@@ -93,10 +152,15 @@ void BuildGallery(Engine& engine, const Localization* loc) {
   Button& back = MakeButton(bar.object(), "BackButton", "", false, ButtonRole::Ghost, "back");
   back.Place({0, 0.5f}, {0, 0.5f}, {24, 0}, {80, 80});
   back.object().Find("Icon")->GetComponent<Image>()->Place({0.5f, 0.5f}, {0, 0}, {44, 44});
+  TintGlyph(back.object(), st.text);
+  // The logo: the theme's two pieces, one resting on the other.
+  Widget& logo = MakeContainer(bar.object(), "Logo");
+  logo.Place({0, 0.5f}, {0, 0.5f}, {122, 0}, {84, 84});
+  MakeImage(logo.object(), "Bottom", look.logoBottom).Place({0, 0}, {0, 0}, {22, 24}, {58, 58});
+  MakeImage(logo.object(), "Top", look.logoTop).Place({0, 0}, {0, 0}, {2, 4}, {58, 58});
   Label& title = MakeLabel(bar.object(), "Title", "Vesk", false, st.titleSize);
-  title.Place({0, 0.5f}, {0, 0.5f}, {124, 0}, {600, 80});
+  title.Place({0, 0.5f}, {0, 0.5f}, {218, 0}, {400, 80});
   title.weight = FontWeight::Bold;
-  title.mirrorInRtl = false;  // the name keeps its place
   Panel& coins = MakePanel(bar.object(), "Coins", StyleColor::SurfaceRaised);
   coins.Place({1, 0.5f}, {1, 0.5f}, {-250, 0}, {230, 64});
   coins.cornerRadius = 32;
@@ -105,14 +169,14 @@ void BuildGallery(Engine& engine, const Localization* loc) {
   coinText.Stretch(66, 0, 18, 0);
   coinText.weight = FontWeight::Bold;
   coinText.halign = HAlign::Right;
-  coinText.mirrorInRtl = false;
   MakeImage(bar.object(), "Network", "network_ok").Place({1, 0.5f}, {1, 0.5f}, {-500, 0}, {52, 52});
   MakeImage(bar.object(), "Rank", "rank_3").Place({1, 0.5f}, {1, 0.5f}, {-570, 0}, {56, 56});
   Button& settings = MakeButton(bar.object(), "SettingsButton", "", false, ButtonRole::Ghost, "settings");
   settings.Place({1, 0.5f}, {1, 0.5f}, {-140, 0}, {80, 80});
   settings.object().Find("Icon")->GetComponent<Image>()->Place({0.5f, 0.5f}, {0, 0}, {46, 46});
+  TintGlyph(settings.object(), st.text);
   Label& board = MakeLabel(bar.object(), "Status", "game_message_your_turn", true, st.bodySize);
-  board.Place({0, 0.5f}, {0, 0.5f}, {420, 0}, {420, 60});
+  board.Place({0, 0.5f}, {0, 0.5f}, {470, 0}, {420, 60});
   board.color = st.accent;
 
   // Buttons.
@@ -131,6 +195,7 @@ void BuildGallery(Engine& engine, const Localization* loc) {
     Button& b = MakeButton(buttons.object(), bs[i].name, bs[i].term, true, bs[i].role, bs[i].icon);
     b.Place({0, 0}, {0, 0}, {28, 72 + 84.0f * static_cast<float>(i)}, {504, 72});
     if (i == 3) b.interactable = false;
+    if (bs[i].role == ButtonRole::Secondary) TintGlyph(b.object(), st.text);
   }
   Label& clicks = MakeLabel(buttons.object(), "ClickCount", "0", false, st.smallSize);
   clicks.Place({1, 0}, {1, 0}, {-28, 18}, {120, 40});
@@ -161,7 +226,6 @@ void BuildGallery(Engine& engine, const Localization* loc) {
   Label& volumeValue = MakeLabel(toggles.object(), "VolumeValue", "70", false, st.bodySize);
   volumeValue.Place({1, 0}, {1, 0}, {-28, 300}, {120, 50});
   volumeValue.halign = HAlign::Right;
-  volumeValue.mirrorInRtl = false;
   volumeValue.weight = FontWeight::Bold;
   Slider& slider = MakeSlider(toggles.object(), "MusicVolume", 0, 100);
   slider.wholeNumbers = true;
@@ -220,19 +284,24 @@ void BuildGallery(Engine& engine, const Localization* loc) {
     r.halign = HAlign::Right;
     r.weight = FontWeight::Bold;
     r.color = st.accent;
-    r.mirrorInRtl = false;
     ++index;
   }
 
   // Icons: every sprite of the sheet in a grid.
-  Panel& icons = Card(root, "IconsCard", "theme_name_modern", {20, 730}, {690, 320});
+  Panel& icons = Card(root, "IconsCard", look.nameTerm, {20, 730}, {690, 320});
   Grid& grid = icons.object().CreateChild("Icons").AddComponent<Grid>();
   grid.Place({0, 0}, {0, 0}, {28, 74}, {0, 0});
   grid.columns = 11;
   grid.cellSize = {50, 50};
   grid.spacing = {8, 14};
-  for (const std::string& name : canvas.spriteSheet().Names()) MakeImage(grid.object(), name, name);
+  for (const std::string& name : canvas.spriteSheet().Names()) {
+    Image& icon = MakeImage(grid.object(), name, name);
+    if (IsGlyph(name)) icon.color = st.text;
+  }
   (void)index;
+
+  if (rtl)
+    for (std::size_t i = 0; i < root.childCount(); ++i) Mirror(root.child(i));
 
   // Entrance: the cards fade and rise in.
   for (const char* cardName : {"ButtonsCard", "TogglesCard", "InputsCard", "LeaderboardCard", "IconsCard"}) {
@@ -244,8 +313,8 @@ void BuildGallery(Engine& engine, const Localization* loc) {
   }
 }
 
-void RegisterGallery(Engine& engine, const Localization* loc) {
-  engine.RegisterScene("Gallery", [loc](Engine& e) { BuildGallery(e, loc); });
+void RegisterGallery(Engine& engine, const Localization* loc, GalleryLook look) {
+  engine.RegisterScene("Gallery", [loc, look = std::move(look)](Engine& e) { BuildGallery(e, loc, look); });
 }
 
 }  // namespace engine::ui

@@ -37,6 +37,11 @@ void Image::Draw(DrawContext& ctx) {
                  color.Faded(ctx.alpha));
 }
 
+void Image::SetNativeSize() {
+  const SpriteSheet& sheet = canvas() ? canvas()->spriteSheet() : SpriteSheet::Default();
+  if (auto size = sheet.NaturalSize(sprite)) sizeDelta = *size;
+}
+
 void DrawBody(DrawContext& ctx, const RectF& px, float radius, Color fill, float outline, Color outlineColor,
               float shadow, glm::vec2 shadowOffset, Color shadowColor) {
   if (shadow > 0) {

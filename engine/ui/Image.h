@@ -17,6 +17,9 @@ class Image : public Widget {
 
   void Draw(DrawContext& ctx) override;
   std::string Describe() const override { return "sprite=" + sprite; }
+  // Sizes the image to its sprite's natural size in its canvas's sheet; the size is kept
+  // when the sprite declares none.
+  void SetNativeSize();
 };
 
 enum class StyleColor { Background, Surface, SurfaceRaised, Border, Accent, Danger, Secondary, Text, TextMuted };

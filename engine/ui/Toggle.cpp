@@ -38,7 +38,18 @@ void Toggle::Press() {
 }
 
 void Toggle::ArrangeChildren() {
-  if (look == Look::Tab) return;
+  if (look == Look::Tab) {
+    // The caption reads on the fill: the text colour off, the on-accent colour on, following
+    // the fill's fade. A caption coloured by its owner keeps that colour.
+    const Style& st = style();
+    const float t = shown_ < 0 ? (on_ ? 1.0f : 0.0f) : shown_;
+    const Color caption = Color::Lerp(st.text, st.textOnAccent, t);
+    for (std::size_t i = 0; i < object().childCount(); ++i)
+      if (auto* l = object().child(i).GetComponent<Label>(); l && (!l->color || l->color == tabCaption_))
+        l->color = caption;
+    tabCaption_ = caption;
+    return;
+  }
   bool rtl = canvas() && canvas()->IsRightToLeft();
   float boxSide = look == Look::Checkbox ? 64.0f : 0.0f, otherSide = look == Look::Switch ? 100.0f : 0.0f;
   for (std::size_t i = 0; i < object().childCount(); ++i)

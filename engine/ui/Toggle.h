@@ -2,6 +2,7 @@
 // switching off, pressing the member that is on keeps it on.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/Signal.h"
@@ -37,6 +38,7 @@ class Toggle : public Widget {
   friend class ToggleGroup;
   bool on_ = false;
   float shown_ = -1;  // animated knob position 0..1
+  std::optional<Color> tabCaption_;  // the colour a tab last gave its caption
   ToggleGroup* group_ = nullptr;
 };
 

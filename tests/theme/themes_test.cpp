@@ -8,7 +8,6 @@
 #include "app/events/UIEvents.h"
 #include "app/persistence/PersistenceManager.h"
 #include "engine/ui/Sprites.h"
-#include "theme/SpriteSize.h"
 #include "theme/ThemeCanvasStyle.h"
 #include "theme/ThemeSpriteColorBinding.h"
 #include "theme/ThemeSpriteSourceBinding.h"
@@ -207,7 +206,7 @@ TEST_F(Bindings, SpriteSourceTakesTheThemeSpriteAtItsNaturalSize) {
   binding.selection = ThemeSpriteSourceBinding::Selection::GameTurnDarkPieceSprite;
   o.SetActive(true);
   EXPECT_EQ(image.sprite, themes->currentTheme().gameSideMenuDarkIcon);
-  EXPECT_EQ(image.sizeDelta, NaturalSpriteSize(engine::ui::SpriteSheet::Default(), image.sprite));
+  EXPECT_EQ(image.sizeDelta, engine::ui::SpriteSheet::Default().NaturalSize(image.sprite));
   binding.selection = static_cast<ThemeSpriteSourceBinding::Selection>(4);
   EXPECT_THROW(binding.UpdateBinding(), std::invalid_argument);
 

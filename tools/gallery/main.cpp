@@ -1,5 +1,5 @@
 // gallery: the UI toolkit's widget gallery in a window or headless.
-//   gallery [--headless] [--lang CODE] [--script FILE] [--size WxH]
+//   gallery [--headless] [--theme modern|classic] [--lang CODE] [--script FILE] [--size WxH]
 // With --script the script runner drives it (screenshots, presses) and the exit status
 // is the script's.
 #include <cstdio>
@@ -16,10 +16,41 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/Gallery.h"
 #include "engine/ui/Sprites.h"
+#include "theme/Theme.h"
+#include "theme/ThemeGalleryLook.h"
+#include "theme/ThemeManager.h"
+
+namespace {
+
+// The gallery's look under one of the game's themes, read from its asset.
+bool LoadLook(const std::string& id, engine::ui::GalleryLook& look, std::string& error) {
+  const char* resource = id == "modern"    ? ThemeManager::ModernThemeResource
+                         : id == "classic" ? ThemeManager::ClassicThemeResource
+                                           : nullptr;
+  if (!resource) {
+    error = "unknown theme " + id + " (modern or classic)";
+    return false;
+  }
+  std::optional<std::string> text = ThemeManager::LoadFromAssets(resource);
+  if (!text) {
+    error = "cannot read the " + id + " theme from " +
+            (engine::ui::SpriteSheet::FindAssetsDirectory() / "themes").string();
+    return false;
+  }
+  try {
+    look = ThemeGalleryLook(Theme::FromJson(*text));
+  } catch (const std::invalid_argument& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   bool headless = false;
-  std::string lang = "en", script;
+  std::string lang = "en", script, themeId = ThemeManager::DefaultThemeId;
   int width = 1920, height = 1080;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -32,6 +63,8 @@ int main(int argc, char** argv) {
     };
     if (a == "--headless") {
       headless = true;
+    } else if (a == "--theme") {
+      themeId = value();
     } else if (a == "--lang") {
       lang = value();
     } else if (a == "--script") {
@@ -42,7 +75,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::cerr << "usage: gallery [--headless] [--lang CODE] [--script FILE] [--size WxH]\n";
+      std::cerr << "usage: gallery [--headless] [--theme modern|classic] [--lang CODE] [--script FILE] [--size WxH]\n";
       return 2;
     }
   }
@@ -51,6 +84,12 @@ int main(int argc, char** argv) {
     std::cerr << "gallery: " << e << "\n";
   if (!localization.SetCurrentLanguage(lang)) {
     std::cerr << "gallery: unknown language " << lang << "\n";
+    return 2;
+  }
+
+  engine::ui::GalleryLook look;
+  if (std::string error; !LoadLook(themeId, look, error)) {
+    std::cerr << "gallery: " << error << "\n";
     return 2;
   }
 
@@ -77,7 +116,8 @@ int main(int argc, char** argv) {
     engine::AudioPlayer player(std::move(audio));
     engine::Engine engine(std::move(backend));
     engine::Graphics graphics(engine);
-    engine::ui::RegisterGallery(engine, &localization);
+    graphics.clearColor = look.style.background;
+    engine::ui::RegisterGallery(engine, &localization, look);
     engine.LoadScene("Gallery");
     engine.Repeat(0, [&] { player.Update(engine.time().unscaledDeltaTime); });
     engine::ScriptRunner* runner = nullptr;
