@@ -218,6 +218,7 @@ void BuildGallery(Engine& engine, const Localization* loc, const GalleryLook& lo
   for (int i = 0; i < 3; ++i) {
     Toggle& t = MakeToggle(tabs.object(), std::string("Level") + std::to_string(i), levels[i], true, Toggle::Look::Tab);
     t.Place({0, 0}, {0, 0}, {172.0f * static_cast<float>(i), 0}, {160, 64});
+    t.object().Find("Label")->GetComponent<Label>()->fontSize = st.smallSize + 2;  // room for the longest level name
     t.SetGroup(&group);
     if (i == 1) t.SetIsOn(true, false);
   }
