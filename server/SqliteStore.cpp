@@ -169,6 +169,18 @@ std::optional<AccountId> SqliteStore::FindByTokenHash(const std::string& tokenHa
   return id;
 }
 
+std::optional<int> SqliteStore::RevokeTokensOf(const std::string& username) {
+  sqlite::Transaction tx(db_);
+  auto& find = db_.Prepare("SELECT id FROM accounts WHERE username_key = ?1").Bind(1, FoldCase(username));
+  if (!find.Step()) return std::nullopt;
+  AccountId id = find.Int(0);
+  find.Reset();
+  db_.Prepare("DELETE FROM tokens WHERE account_id = ?1").Bind(1, id).Run();
+  int removed = db_.Changes();
+  tx.Commit();
+  return removed;
+}
+
 std::optional<QXNetwork::Account> SqliteStore::LoadAccount(AccountId id) {
   auto& s = db_.Prepare("SELECT uid, username, guest, email FROM accounts WHERE id = ?1").Bind(1, id);
   std::optional<QXNetwork::Account> out;

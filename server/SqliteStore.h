@@ -13,6 +13,7 @@ class SqliteStore final : public Store {
 
   AccountId                         CreateGuest(const NewGuest& guest) override;
   std::optional<AccountId>          FindByTokenHash(const std::string& tokenHash) override;
+  std::optional<int>                RevokeTokensOf(const std::string& username) override;
   std::optional<QXNetwork::Account> LoadAccount(AccountId id) override;
   std::optional<QXNetwork::Profile> LoadProfile(AccountId id) override;
   StoreOutcome                      SetUsername(AccountId id, const std::string& username) override;

@@ -68,6 +68,9 @@ class Store {
 
   virtual AccountId                CreateGuest(const NewGuest& guest) = 0;
   virtual std::optional<AccountId> FindByTokenHash(const std::string& tokenHash) = 0;
+  // Forgets every token of the account with this name (any ASCII case): its clients must
+  // verify again and get a new guest. The number forgotten, or nothing for an unknown name.
+  virtual std::optional<int> RevokeTokensOf(const std::string& username) = 0;
   virtual std::optional<QXNetwork::Account> LoadAccount(AccountId id) = 0;
   virtual std::optional<QXNetwork::Profile> LoadProfile(AccountId id) = 0;
 

@@ -3,6 +3,7 @@
 #include "server/Log.h"
 #include "server/Server.h"
 #include "server/Services.h"
+#include "server/SqliteStore.h"
 #include "server/Token.h"
 
 #include <boost/asio/post.hpp>
@@ -26,10 +27,16 @@ namespace {
 
 void Usage() {
   std::cerr << "usage: vesk-server [--listen ADDR] [--port N] [--db PATH] [--tls-cert FILE --tls-key FILE]"
-               " [--settings FILE]\n";
+               " [--settings FILE]\n"
+               "       vesk-server --revoke-tokens-of USERNAME [--db PATH]\n";
 }
 
-bool ParseArgs(int argc, char** argv, ServerSettings& settings) {
+// One-shot administration instead of serving.
+struct AdminCommand {
+  std::optional<std::string> revokeTokensOf;
+};
+
+bool ParseArgs(int argc, char** argv, ServerSettings& settings, AdminCommand& admin) {
   std::string settingsFile;
   std::string listen, db, cert, key;
   std::optional<std::uint16_t> port;
@@ -60,6 +67,8 @@ bool ParseArgs(int argc, char** argv, ServerSettings& settings) {
       key = value;
     } else if (arg == "--settings") {
       settingsFile = value;
+    } else if (arg == "--revoke-tokens-of") {
+      admin.revokeTokensOf = std::string(value);
     } else {
       std::cerr << "vesk-server: unknown option " << arg << "\n";
       return false;
@@ -101,12 +110,31 @@ void RefreshLeaderboard(net::steady_timer& timer, Services& services) {
   });
 }
 
+// Signed-in clients of the account keep their sockets; their next connection is refused
+// and verification gives them a new guest.
+int RevokeTokens(const ServerSettings& settings, const std::string& username) {
+  try {
+    SqliteStore store(settings.dbPath);
+    std::optional<int> removed = store.RevokeTokensOf(username);
+    if (!removed) {
+      std::cerr << "vesk-server: no account is named " << username << "\n";
+      return 1;
+    }
+    std::cout << "revoked " << *removed << " token(s) of " << username << std::endl;
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "vesk-server: " << e.what() << "\n";
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ServerSettings settings;
+  AdminCommand   admin;
   try {
-    if (!ParseArgs(argc, argv, settings)) {
+    if (!ParseArgs(argc, argv, settings, admin)) {
       Usage();
       return 2;
     }
@@ -115,6 +143,7 @@ int main(int argc, char** argv) {
     std::cerr << "vesk-server: " << e.what() << "\n";
     return 2;
   }
+  if (admin.revokeTokensOf) return RevokeTokens(settings, *admin.revokeTokensOf);
 
   try {
     RaiseFileLimit();
