@@ -32,7 +32,7 @@ Panel& Card(Object& parent, const std::string& name, const std::string& titleTer
 // Our flat glyphs are drawn light so that they can be tinted; on a theme's surfaces they
 // take its text colour. The other sprites keep their own colours.
 bool IsGlyph(const std::string& sprite) {
-  for (const char* g : {"back", "check", "close", "flag", "undo", "settings", "time_inf"})
+  for (const char* g : {"back", "back_rtl", "check", "close", "flag", "undo", "settings", "time_inf"})
     if (sprite == g) return true;
   return false;
 }
@@ -149,7 +149,8 @@ void BuildGallery(Engine& engine, const Localization* loc, const GalleryLook& lo
   bar.anchorMax = {1, 0};
   bar.cornerRadius = 0;
   bar.shadowBlur = 14;
-  Button& back = MakeButton(bar.object(), "BackButton", "", false, ButtonRole::Ghost, "back");
+  // Back points the way the reader came from.
+  Button& back = MakeButton(bar.object(), "BackButton", "", false, ButtonRole::Ghost, rtl ? "back_rtl" : "back");
   back.Place({0, 0.5f}, {0, 0.5f}, {24, 0}, {80, 80});
   back.object().Find("Icon")->GetComponent<Image>()->Place({0.5f, 0.5f}, {0, 0}, {44, 44});
   TintGlyph(back.object(), st.text);
@@ -292,9 +293,9 @@ void BuildGallery(Engine& engine, const Localization* loc, const GalleryLook& lo
   Panel& icons = Card(root, "IconsCard", look.nameTerm, {20, 730}, {690, 320});
   Grid& grid = icons.object().CreateChild("Icons").AddComponent<Grid>();
   grid.Place({0, 0}, {0, 0}, {28, 74}, {0, 0});
-  grid.columns = 11;
-  grid.cellSize = {50, 50};
-  grid.spacing = {8, 14};
+  grid.columns = 12;
+  grid.cellSize = {48, 48};
+  grid.spacing = {6, 14};
   for (const std::string& name : canvas.spriteSheet().Names()) {
     Image& icon = MakeImage(grid.object(), name, name);
     if (IsGlyph(name)) icon.color = st.text;

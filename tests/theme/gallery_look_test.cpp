@@ -158,6 +158,8 @@ TEST(GalleryMirror, ArabicMirrorsTheLayout) {
     EXPECT_NEAR(r.y, l.y, 0.5f) << path;
     EXPECT_NEAR(r.w, l.w, 0.5f) << path;
   }
+  EXPECT_EQ(en.Get<eui::Image>("TopBar/BackButton/Icon")->sprite, "back");
+  EXPECT_EQ(ar.Get<eui::Image>("TopBar/BackButton/Icon")->sprite, "back_rtl") << "back points the way the reader came";
   const auto* camEn = en.e->Find("GalleryCamera")->GetComponent<engine::Camera>();
   const auto* camAr = ar.e->Find("GalleryCamera")->GetComponent<engine::Camera>();
   EXPECT_NEAR(camAr->viewport.x, 1 - camEn->viewport.x - camEn->viewport.z, 1e-5f) << "the board moves across too";
