@@ -22,11 +22,11 @@ GameManager::GameManager(GameContext context, Environment env)
       gameContext(std::move(context)),
       ui(environment.ui),
       piecesController(ui.sprites ? ui.sprites->CreatePiecesController() : nullptr),
-      players(gameContext, ui, *G::App().users->currentUser(), environment.bot) {
+      players(gameContext, ui, *G::App().users->currentUser(), environment.bot),
+      chat(players.other->player) {
   eventQueue.Enqueue<GameEvents::TransitionIn>();
   eventQueue.Enqueue<GameEvents::ShowVSPanel>();
   gameView = MakeView();
-  // The chat history belongs with the online views, which are not part of this build.
   if (ui.fgCanvas) ui.fgCanvas->Config(players);
   if (ui.camera) ui.camera->FlipGameBoard(ui.gameBoard, players.white == players.local);
 }

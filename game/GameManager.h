@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "game/ChatManager.h"
 #include "game/GameContext.h"
 #include "game/GameEvents.h"
 #include "game/GameUI.h"
@@ -54,6 +55,7 @@ class GameManager {
   GameUI ui;
   std::unique_ptr<IPiecesController> piecesController;  // null without a sprite factory
   Players players;
+  ChatManager chat;  // the chat with the other player; empty and blocked at the start
   std::unique_ptr<GameView> gameView;
 
  private:
