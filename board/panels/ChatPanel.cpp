@@ -167,6 +167,7 @@ ChatMessageRow& MakeRow(engine::Object& parent, const ChatPanelLook& look) {
 engine::Object& BuildChatPanel(engine::Object& parent, const ChatPanelLook& look) {
   ui::Panel& root = ui::MakePanel(parent, "ChatPanel", ui::StyleColor::Surface);
   root.Stretch();
+  root.object().SetActive(false);  // the behaviour first runs once its parts are set
   root.cornerRadius = 0;
   const ui::Style& style = root.style();
 
@@ -227,5 +228,6 @@ engine::Object& BuildChatPanel(engine::Object& parent, const ChatPanelLook& look
   panel.table = &table;
   table.sorting = ui::Table::Sorting::Custom;
   table.sortBy = &ChatPanel::SortItems;
+  root.object().SetActive(true);
   return root.object();
 }

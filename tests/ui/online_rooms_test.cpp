@@ -109,10 +109,12 @@ TEST_F(Rooms, ProtectedRoomSendsTheTypedPasswordAndARefusalShowsTheNoticeForTwoS
 }
 
 TEST_F(Rooms, OpenRoomIsJoinedWithoutPasswordWhateverIsTypedAndAReadyMatchStartsTheGame) {
-  OpenList(Json::array({RoomJson("free", "Free")}));
+  OpenList(Json::array({RoomJson("free", "Free"), RoomJson("shut", "Shut", "***")}));
+  // Text typed for another room stays in the field.
+  ASSERT_TRUE(Press("Room_shut"));
+  Named<engine::ui::TextInput>("PasswordInput")->SetText("anything");
   ASSERT_TRUE(Press("Room_free"));
   EXPECT_FALSE(Shown("PasswordWidget"));
-  Named<engine::ui::TextInput>("PasswordInput")->SetText("anything");
   ASSERT_TRUE(Press("JoinRoomButton"));
   std::optional<Message> joinFrame = Sent("rooms:free", "phx_join");
   ASSERT_TRUE(joinFrame);

@@ -65,10 +65,17 @@ eui::Widget& AtStart(eui::Widget& w, float fromStart, float width, float height)
   return w;
 }
 
+// Built inactive: the screen's behaviour first runs (OnEnable) once all its parts are set.
 eui::Widget& Root(engine::Object& parent, const std::string& name) {
   eui::Widget& root = eui::MakeContainer(parent, name);
   root.Stretch();
+  root.object().SetActive(false);
   return root;
+}
+
+engine::Object& Done(eui::Widget& root) {
+  root.object().SetActive(true);
+  return root.object();
 }
 
 eui::Panel& Card(engine::Object& parent, const std::string& name) {
@@ -287,7 +294,7 @@ engine::Object& Online(engine::Object& parent) {
   ShowPanelButton(root.object(), "LeaderboardButton", std::string(Term("generic_term_leaderboards")),
                   PanelKey::Panel_Leaders, "crown", eui::ButtonRole::Secondary);
   At(*eui::WidgetOf(*root.object().Find("LeaderboardButton")), 60, 470, 640, 100);
-  return root.object();
+  return Done(root);
 }
 
 // --- matchmaking
@@ -343,7 +350,7 @@ engine::Object& Matchmaking(engine::Object& parent) {
   cancel.Place({0.5f, 0}, {0.5f, 0}, {0, 730}, {620, 100});
   cancel.onClick.Connect([&panel] { panel.Cancel(); });
   for (engine::Object* page : {panel.Searching, panel.Found, panel.Wait, panel.BotMatchButton}) page->SetActive(false);
-  return root.object();
+  return Done(root);
 }
 
 // --- rooms
@@ -360,7 +367,7 @@ engine::Object& RoomList(engine::Object& parent) {
   RoomPanel& panel = card.object().AddComponent<RoomPanel>();
   panel.RoomsSpinner = &spinner.object();
   panel.rowTemplate = [](engine::Object& parent) -> RoomRow& { return MakeRoomRow(parent); };
-  return root.object();
+  return Done(root);
 }
 
 engine::Object& RoomDetails(engine::Object& parent) {
@@ -421,7 +428,7 @@ engine::Object& RoomDetails(engine::Object& parent) {
   details.object().SetActive(false);
   password.object().SetActive(false);
   wrong.object().SetActive(false);
-  return root.object();
+  return Done(root);
 }
 
 engine::Object& CreateRoom(engine::Object& parent) {
@@ -443,7 +450,7 @@ engine::Object& CreateRoom(engine::Object& parent) {
   password.masked = true;
   At(password, kPad, 338, 680, 84);
   panel.PasswordInput = &password;
-  return root.object();
+  return Done(root);
 }
 
 engine::Object& CreateRoomOptions(engine::Object& parent) {
@@ -481,7 +488,7 @@ engine::Object& CreateRoomOptions(engine::Object& parent) {
   eui::Button& open = Action(root.object(), "OpenRoomButton", "room_button_open", eui::ButtonRole::Primary, "play");
   open.Place({0.5f, 0}, {0.5f, 0}, {0, 610}, {620, 100});
   MakeRoomButton(open, RoomButtonUses::OpenRoom);
-  return root.object();
+  return Done(root);
 }
 
 engine::Object& CreatingRoom(engine::Object& parent) {
@@ -509,7 +516,7 @@ engine::Object& CreatingRoom(engine::Object& parent) {
   AtStart(password, 64, 600, 56);
   panel.PasswordLabel = &password;
   panel.PasswordRow = &passwordRow.object();
-  return root.object();
+  return Done(root);
 }
 
 engine::Object& CreatingRoomWait(engine::Object& parent) {
@@ -525,7 +532,7 @@ engine::Object& CreatingRoomWait(engine::Object& parent) {
   eui::Button& cancel = Action(root.object(), "CancelRoomButton", "generic_term_cancel", eui::ButtonRole::Danger, "close");
   cancel.Place({0.5f, 0}, {0.5f, 0}, {0, 610}, {620, 100});
   MakeRoomButton(cancel, RoomButtonUses::CancelRoomCreation);
-  return root.object();
+  return Done(root);
 }
 
 // --- live games
@@ -541,7 +548,7 @@ engine::Object& GameList(engine::Object& parent) {
   GamePanel& panel = card.object().AddComponent<GamePanel>();
   panel.GamesSpinner = &spinner.object();
   panel.rowTemplate = [](engine::Object& parent) -> GameRow& { return MakeGameRow(parent); };
-  return root.object();
+  return Done(root);
 }
 
 engine::Object& GameDetails(engine::Object& parent) {
@@ -582,7 +589,7 @@ engine::Object& GameDetails(engine::Object& parent) {
   join.onClick.Connect([&panel] { panel.JoinPressed(); });
   panel.JoinButton = &join;
   details.object().SetActive(false);
-  return root.object();
+  return Done(root);
 }
 
 // --- leaderboard
@@ -600,7 +607,7 @@ engine::Object& Leaderboard(engine::Object& parent) {
   LeaderboardPanel_Left& panel = card.object().AddComponent<LeaderboardPanel_Left>();
   panel.EmptyLabel = &empty.object();
   panel.rowTemplate = [](engine::Object& parent) -> LeaderboardRow& { return MakeLeaderboardRow(parent); };
-  return root.object();
+  return Done(root);
 }
 
 engine::Object& LeaderboardOwn(engine::Object& parent) {
@@ -618,7 +625,7 @@ engine::Object& LeaderboardOwn(engine::Object& parent) {
   none.wrap = true;
   At(none, kPad, 120, 620, 100);
   panel.NoPlace = &none.object();
-  return root.object();
+  return Done(root);
 }
 
 }  // namespace OnlineTemplates
