@@ -8,9 +8,13 @@
 
 #include "rules/Move.h"
 
+class GameState;
+
 class GameView {
  public:
   virtual ~GameView() = default;
+  // The position the view shows; null for a kind that keeps none.
+  virtual const GameState* state() const { return nullptr; }
   // The move of the player whose turn is open.
   virtual void ProcessMove(const Move& move) = 0;
   virtual void Undo() = 0;

@@ -25,6 +25,7 @@ class LocalGameView final : public GameView {
   // Queues Rematch with a fresh start in the same mode.
   void AttemptRematch() override;
   void CleanUp() override {}
+  const GameState* state() const override { return &gameState; }
 
   bool canUndo() const { return undoStack.size() > 1; }
 

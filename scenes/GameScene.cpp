@@ -1,11 +1,17 @@
 #include "scenes/GameScene.h"
 
+#include <memory>
 #include <stdexcept>
 
+#include "app/AppManager.h"
 #include "app/GameSceneLoader.h"
 #include "board/BoardScene.h"
 #include "board/ForegroundCanvas.h"
+#include "board/panels/RunningGame.h"
 #include "engine/Engine.h"
+#include "game/GameManager.h"
+#include "scenes/GameSceneParts.h"
+#include "scenes/ScriptAutoplay.h"
 #include "theme/ThemeManager.h"
 #include "ui/bindings/UIHelper.h"
 
@@ -49,6 +55,12 @@ GameLook CurrentGameLook() {
 void BuildGameScene(engine::Engine& e) {
   BoardScene board = BoardScene::Build(e, CurrentGameLook());
   board.versus->rankIcon = [](int rating) { return UIHelper::GetRank(rating).value_or(""); };
+  // The panels act on the manager running at the time of a press, never a gone one.
+  BuildGameCanvas(e, std::make_unique<RunningGameManager>([]() -> GameManager* {
+                    AppManager* app = AppManager::Published();
+                    return app ? app->game.get() : nullptr;
+                  }));
+  e.CreateObject("ScriptAutoplay").AddComponent<ScriptAutoplay>();
   // Last: its Awake makes the game manager, which finds the parts above by type.
   e.CreateObject("GameSceneLoader").AddComponent<GameSceneLoader>();
 }

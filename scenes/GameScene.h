@@ -1,5 +1,6 @@
 // The game scene: the board part (camera, board, tiles, pieces, versus overlay, light) in
-// the current theme's look, and the loader that tells the application it is there.
+// the current theme's look, the canvas with the side menu, end panel and dialogs, and the
+// loader that tells the application it is there.
 #pragma once
 
 #include "board/GameLook.h"

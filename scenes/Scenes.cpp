@@ -5,18 +5,16 @@
 #include "app/SplashSceneLoader.h"
 #include "engine/Engine.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 
 namespace {
 
 void BuildSplash(engine::Engine& e) {
-  // The language buttons come with the menu panels; their container exists from the start.
-  engine::Object& languages = e.CreateObject("LanguageSelectionParent");
-  languages.SetActive(false);
   auto& loader = e.CreateObject("SplashSceneLoader").AddComponent<SplashSceneLoader>();
-  loader.LanguageSelectionParent = &languages;
+  BuildSplashLanguages(e, loader);
 }
 
-void BuildMenu(engine::Engine& e) { e.CreateObject("MenuSceneLoader").AddComponent<MenuSceneLoader>(); }
+void BuildMenu(engine::Engine& e) { BuildMenuScene(e); }
 
 void BuildGame(engine::Engine& e) { BuildGameScene(e); }
 

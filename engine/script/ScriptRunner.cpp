@@ -20,6 +20,11 @@ BoardTapTarget::Mapper& BoardMapper() {
   return mapper;
 }
 
+BoardAutoplay::Hooks& AutoplayHooks() {
+  static BoardAutoplay::Hooks hooks;
+  return hooks;
+}
+
 std::string Trim(std::string_view s) {
   std::size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
   return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
@@ -68,8 +73,17 @@ std::optional<glm::vec2> BoardTapTarget::ScreenPoint(int row, int col) {
   return BoardMapper()(row, col);
 }
 
+void BoardAutoplay::Set(Hooks hooks) { AutoplayHooks() = std::move(hooks); }
+void BoardAutoplay::Clear() { AutoplayHooks() = {}; }
+bool BoardAutoplay::IsSet() { return static_cast<bool>(AutoplayHooks().nextTap); }
+std::optional<std::pair<int, int>> BoardAutoplay::NextTap() {
+  return AutoplayHooks().nextTap ? AutoplayHooks().nextTap() : std::nullopt;
+}
+bool BoardAutoplay::Finished() { return AutoplayHooks().finished && AutoplayHooks().finished(); }
+
 bool ScriptRunner::Load(std::string_view script, std::string* error) {
-  static const char* verbs[] = {"wait", "frames", "press", "tap", "type", "key", "screenshot", "dump", "expect", "quit"};
+  static const char* verbs[] = {"wait",       "frames", "press",  "tap",  "type",   "key",
+                                "screenshot", "dump",   "expect", "quit", "playout"};
   commands_.clear();
   std::istringstream in{std::string(script)};
   std::string raw;
@@ -90,7 +104,7 @@ bool ScriptRunner::Load(std::string_view script, std::string* error) {
     if (!known) return bad("unknown command \"" + c.verb + "\"");
     bool needsArg = c.verb != "dump" && c.verb != "quit";
     if (needsArg && c.argument.empty()) return bad(c.verb + " needs an argument");
-    if ((c.verb == "wait" || c.verb == "frames") && !Number(c.argument))
+    if ((c.verb == "wait" || c.verb == "frames" || c.verb == "playout") && !Number(c.argument))
       return bad(c.verb + " needs a number, not \"" + c.argument + "\"");
     if (c.verb == "tap") {
       std::istringstream a(c.argument);
@@ -132,6 +146,41 @@ void ScriptRunner::Finish() {
   if (quitWhenDone) engine().Quit();
 }
 
+bool ScriptRunner::Tap(int row, int col, const Command& c) {
+  if (!BoardTapTarget::IsSet()) {
+    Fail(c, "there is no board on the screen to tap");
+    return false;
+  }
+  auto p = BoardTapTarget::ScreenPoint(row, col);
+  if (!p) {
+    Fail(c, "the square is not on the screen");
+    return false;
+  }
+  Input& input = engine().backend().input();
+  input.QueuePointer(PointerEvent::Type::Down, *p, 1);
+  nextFrame_.push_back([&input, q = *p] { input.QueuePointer(PointerEvent::Type::Up, q, 1); });
+  return true;
+}
+
+// One frame of a playout: done when the game has ended, a tap when a human side may move.
+void ScriptRunner::StepPlayout() {
+  if (BoardAutoplay::Finished()) {
+    playoutUntil_ = -1;
+    return;
+  }
+  if (!BoardAutoplay::IsSet()) {
+    playoutUntil_ = -1;
+    Fail(pressCommand_, "the game went away before it ended");
+    return;
+  }
+  if (engine().time().realTime > playoutUntil_) {
+    playoutUntil_ = -1;
+    Fail(pressCommand_, "the game did not end in time");
+    return;
+  }
+  if (auto square = BoardAutoplay::NextTap()) Tap(square->first, square->second, pressCommand_);
+}
+
 void ScriptRunner::Update() {
   if (!loaded_ || finished_) return;
   // Releases of last frame's press first: the press then lands as a click this frame.
@@ -152,7 +201,10 @@ void ScriptRunner::Update() {
     // The click was routed last frame: check that it reached the button.
     ui::Button* b = pressing_;
     pressing_ = nullptr;
-    if (b->clickCount() == clicksBefore_) {
+    // A click that changed the scene destroyed its own button: it was taken.
+    bool alive = false;
+    for (ui::Button* live : engine().FindObjectsOfType<ui::Button>(true)) alive = alive || live == b;
+    if (alive && b->clickCount() == clicksBefore_) {
       Fail(pressCommand_, "the button did not take the press");
       return;
     }
@@ -160,6 +212,10 @@ void ScriptRunner::Update() {
   if (framesLeft_ > 0) {
     --framesLeft_;
     return;
+  }
+  if (playoutUntil_ >= 0) {
+    StepPlayout();
+    if (playoutUntil_ >= 0 || finished_) return;
   }
   if (waitUntil_ >= 0) {
     if (engine().time().realTime < waitUntil_) return;
@@ -209,18 +265,18 @@ bool ScriptRunner::Execute(const Command& c) {
     std::istringstream a(c.argument);
     int row = 0, col = 0;
     a >> row >> col;
-    if (!BoardTapTarget::IsSet()) {
-      Fail(c, "there is no board on the screen to tap");
-      return false;
-    }
-    auto p = BoardTapTarget::ScreenPoint(row, col);
-    if (!p) {
-      Fail(c, "the square is not on the screen");
-      return false;
-    }
-    input.QueuePointer(PointerEvent::Type::Down, *p, 1);
-    nextFrame_.push_back([&input, q = *p] { input.QueuePointer(PointerEvent::Type::Up, q, 1); });
+    Tap(row, col, c);
     return false;
+  }
+  if (c.verb == "playout") {
+    if (!BoardAutoplay::IsSet()) {
+      Fail(c, "there is no game on the screen to play");
+      return false;
+    }
+    playoutUntil_ = engine().time().realTime + *Number(c.argument);
+    pressCommand_ = c;
+    StepPlayout();
+    return playoutUntil_ < 0 && !finished_;
   }
   if (c.verb == "type") {
     auto* es = ui::EventSystem::Current();

@@ -1,6 +1,7 @@
 // Runs a plain-text script against the running program, one command per line:
 //   wait SECONDS | frames N | press NAME-OR-PATH-OR-TEXT | tap ROW COL | type TEXT
 //   key NAME | screenshot FILE.png | dump | expect TEXT | quit
+//   playout SECONDS   (taps legal moves for every human side until the game ends)
 // press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
 // finger: down on one frame, up on the next. The first failing command stops the run
@@ -34,6 +35,22 @@ class BoardTapTarget {
   static void Clear();
   static bool IsSet();
   static std::optional<glm::vec2> ScreenPoint(int row, int col);
+};
+
+// A scripted player for the board: the game scene registers it while a game runs.
+// `nextTap` names the square a human side should touch now (none while it is not a
+// human's turn, or while the board is busy); `finished` tells that the game has ended.
+class BoardAutoplay {
+ public:
+  struct Hooks {
+    std::function<std::optional<std::pair<int, int>>()> nextTap;
+    std::function<bool()> finished;
+  };
+  static void Set(Hooks hooks);
+  static void Clear();
+  static bool IsSet();
+  static std::optional<std::pair<int, int>> NextTap();
+  static bool Finished();
 };
 
 class ScriptRunner : public Component {
@@ -73,6 +90,8 @@ class ScriptRunner : public Component {
   bool Execute(const Command& c);  // false: stop this frame (waiting or failed)
   void Fail(const Command& c, const std::string& message);
   void Finish();
+  bool Tap(int row, int col, const Command& c);
+  void StepPlayout();
 
   std::vector<Command> commands_;
   std::size_t next_ = 0;
@@ -83,6 +102,7 @@ class ScriptRunner : public Component {
   ui::Button* pressing_ = nullptr;
   std::uint64_t clicksBefore_ = 0;
   Command pressCommand_;
+  double playoutUntil_ = -1;  // real time; a playout runs while set
   bool loaded_ = false;
   bool finished_ = false;
   bool failed_ = false;

@@ -1,0 +1,148 @@
+#include "scenes/MenuScene.h"
+
+#include <optional>
+
+#include "app/AppManager.h"
+#include "app/G.h"
+#include "app/MenuSceneLoader.h"
+#include "app/SplashSceneLoader.h"
+#include "engine/Engine.h"
+#include "engine/i18n/Localization.h"
+#include "engine/ui/Build.h"
+#include "engine/ui/UITweens.h"
+#include "game/GameContext.h"
+#include "game/GameData.h"
+#include "net/sync/VideoAdsManager.h"
+#include "scenes/ScreenHooks.h"
+#include "theme/ThemeCanvasStyle.h"
+#include "theme/ThemeSpriteColorBinding.h"
+#include "ui/dialogs/DialogPanels.h"
+#include "ui/menu/MenuPanels.h"
+#include "ui/menu/SingleplayerPanel.h"
+#include "ui/panels/NavigationBar.h"
+#include "ui/panels/PanelController.h"
+#include "ui/panels/SmartButton.h"
+
+namespace eui = engine::ui;
+using Sel = ThemeSpriteColorBinding::Selection;
+
+namespace {
+
+// A skippable advert first when one is ready.
+void StartGame(const GameContext& context) {
+  AppManager& app = G::App();
+  if (app.videoAds) {
+    app.videoAds->ShowSkippableAdIfAvailable([context] { G::App().TransitionToGameScene(context); });
+  } else {
+    app.TransitionToGameScene(context);
+  }
+}
+
+Panel Entry(PanelKey key, Prefab prefab, bool bar) {
+  Panel p;
+  p.Name = key;
+  p.Prefab = std::move(prefab);
+  p.WantsNavigationBar = bar;
+  p.WantsBackButton = bar;
+  return p;
+}
+
+eui::Canvas& ThemedCanvas(engine::Engine& e, const char* name) {
+  eui::Canvas& canvas = eui::MakeCanvas(e, name, engine::Localization::Current());
+  canvas.object().AddComponent<ThemeCanvasStyle>();
+  eui::Panel& background = eui::MakePanel(canvas.object(), "Background", eui::StyleColor::Background);
+  background.object().AddComponent<ThemeSpriteColorBinding>(Sel::MainBackgroundColor);
+  background.Stretch();
+  background.cornerRadius = 0;
+  return canvas;
+}
+
+NavigationBar& MakeNavigationBar(engine::Object& root) {
+  eui::Panel& navBar = eui::MakePanel(root, "NavigationBar", eui::StyleColor::Surface);
+  navBar.object().AddComponent<ThemeSpriteColorBinding>(Sel::NavbarBackgroundColor);
+  navBar.Place({0, 0}, {0, 0}, {600, 60}, {1280, 96});
+  navBar.cornerRadius = 24;
+  navBar.alpha = 0;
+  navBar.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f).value.duration = 0.2f;
+  NavigationBar& bar = navBar.object().AddComponent<NavigationBar>();
+  eui::Button& back = eui::MakeButton(navBar.object(), "BackButton", "", false, eui::ButtonRole::Ghost, "back");
+  back.Place({0, 0.5f}, {0, 0.5f}, {12, 0}, {80, 80});
+  eui::Image& backIcon = *back.object().Find("Icon")->GetComponent<eui::Image>();
+  backIcon.Place({0.5f, 0.5f}, {0, 0}, {46, 46});
+  back.object().AddComponent<Tundrel::SmartButton>().PanelId = PanelControllerKey::MenuRight;
+  eui::Label& title = eui::MakeLabel(navBar.object(), "Title", "", true, 40);
+  title.weight = eui::FontWeight::Bold;
+  title.Stretch(110, 0, 110, 0);
+  title.halign = eui::HAlign::Center;
+  auto& titleFade = title.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f);
+  titleFade.value.duration = 0.15f;
+  titleFade.value.SetFactor(1.0f);
+  bar.TitleLabel = &title;
+  bar.BackButton = &backIcon;
+  return bar;
+}
+
+}  // namespace
+
+void BindSingleplayer(SingleplayerPanel& panel) {
+  panel.hasSavedGame = [] { return GameData::HasSavedGame(); };
+  panel.processSavedGame = [] { GameData::ProcessSavedGame(); };
+  panel.startNewGame = [](const ZKGameMode& mode) { StartGame(GameContext(mode)); };
+  panel.continueSavedGame = [] {
+    if (!GameData::HasSavedGame()) return false;
+    std::optional<GameContext> context = GameData::Load();
+    if (!context) return false;
+    StartGame(*context);
+    return true;
+  };
+}
+
+void BuildMenuScene(engine::Engine& e) {
+  e.CreateObject("MenuSceneLoader").AddComponent<MenuSceneLoader>();
+  eui::Canvas& canvas = ThemedCanvas(e, "MenuCanvas");
+  engine::Object& root = canvas.object();
+  NavigationBar& bar = MakeNavigationBar(root);
+
+  eui::Widget& area = eui::MakeContainer(root, "MenuRight");
+  area.Place({0, 0}, {0, 0}, {850, 190}, {780, 860});
+  PanelController& menu = area.object().AddComponent<PanelController>();
+  menu.ID = PanelControllerKey::MenuRight;
+  menu.blocksDuplicates = true;
+  menu.NavigationBar = &bar;
+  menu.ParentPrefab = BuildFadingParent;
+  menu.StartingPanel = PanelKey::Panel_Main;
+  menu.Panels = {Entry(PanelKey::Panel_Main, MenuPanels::MainMenu, false),
+                 Entry(PanelKey::Panel_ChooseGameMode, MenuPanels::ChooseGameMode, true),
+                 Entry(PanelKey::Panel_Singleplayer, MenuPanels::Singleplayer(BindSingleplayer), true)};
+
+  // The left stack shows the companion screen of the right one's key, when it has one.
+  eui::Widget& leftArea = eui::MakeContainer(root, "MenuLeft");
+  leftArea.Place({0, 0}, {0, 0}, {60, 190}, {760, 860});
+  PanelController& left = leftArea.object().AddComponent<PanelController>();
+  left.ParentPrefab = BuildFadingParent;
+  menu.SubPanelController = &left;
+
+  MenuScreens screens{menu.Panels, left.Panels, root};
+  AddAccountScreens(screens);
+  AddOnlineScreens(screens);
+
+  PanelController& dialogs = MakeDialogController(root);
+  eui::Panel& shade = eui::MakePanel(dialogs.object(), "Backdrop");
+  shade.Stretch();
+  shade.cornerRadius = 0;
+  shade.raycastTarget = false;
+  shade.color = engine::Color::Hex(0x000000, 60);
+  shade.alpha = 0;
+  auto& shadeFade = shade.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f);
+  shadeFade.value.duration = 0.2f;
+  dialogs.Backdrop = &shadeFade;
+}
+
+void BuildSplashLanguages(engine::Engine& e, SplashSceneLoader& loader) {
+  eui::Canvas& canvas = ThemedCanvas(e, "SplashCanvas");
+  eui::Widget& languages = eui::MakeContainer(canvas.object(), "LanguageSelectionParent");
+  languages.Stretch();
+  MenuPanels::LanguageButtons(languages.object(), [&loader] { loader.LanguageSelected(); });
+  languages.object().SetActive(false);
+  loader.LanguageSelectionParent = &languages.object();
+}
