@@ -21,7 +21,8 @@ const std::map<std::string, std::string, std::less<>>& SheetNames() {
       {"network-error-icon", "network_error"}, {"white-color-icon", "color_white"},
       {"black-color-icon", "color_black"}, {"full-time-icon", "time_full"}, {"hemi-time-icon", "time_hemi"},
       {"quad-time-icon", "time_quad"},    {"inf-time-icon", "time_inf"},      {"confirm-icon", "confirm"},
-      {"exit-icon", "exit"},              {"coin-icon", "coin"},
+      {"exit-icon", "exit"},              {"coin-icon", "coin"},              {"video-Icon", "video"},
+      {"facebook-icon", "auth_facebook"}, {"gplus-icon", "auth_gplus"},   {"twitter-icon", "auth_twitter"},
   };
   return names;
 }
