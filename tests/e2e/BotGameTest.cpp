@@ -7,40 +7,49 @@
 namespace e2e {
 namespace {
 
-// More human moves than a game against level 0 lasts: each tapmove after the end does nothing.
-constexpr int kMostHumanMoves = 150;
-
 std::string WholeGameScript(const std::filesystem::path& endShot) {
-  std::string script =
-      "wait 1\n"
-      "press Language_English\n"
-      "# lets the simulated advert service get ready, so the run is the same every time\n"
-      "wait 3\n"
-      "press PlayButton\n"
-      "wait 1\n"
-      "press SingleplayerButton\n"
-      "wait 1\n"
-      "press ModeSingle\n"
-      "press Difficulty0\n"
-      "press ColorWhite\n"
-      "press StartButton\n"
-      "# the skippable advert (five seconds) plays before the game\n"
-      "waitfor GameBoard 20\n";
-  for (int i = 0; i < kMostHumanMoves; ++i) script += "tapmove\n";
-  script += "waitfor GameEndedPanel 30\n";
-  script += "screenshot " + endShot.string() + "\n";
-  return script;
+  // The waits between screens also give the simulated advert service the two seconds it
+  // needs to have an advert ready, so every run goes the same way: skipped at once.
+  return "wait 1\n"
+         "press Language_English\n"
+         "wait 1\n"
+         "press PlayButton\n"
+         "wait 1\n"
+         "press SingleplayerButton\n"
+         "wait 1\n"
+         "press ModeSingle\n"
+         "press Difficulty0\n"
+         "press ColorWhite\n"
+         "press StartButton\n"
+         "wait 0.5\n"
+         "press AdvertOverlay/Backdrop/Close\n"
+         "wait 2\n"
+         "# taps the squares of a legal move whenever it is White's turn, until the game ends\n"
+         "playout 100\n"
+         "# the end panel comes after the last move's animation\n"
+         "wait 3\n"
+         "dump\n"
+         "screenshot " +
+         endShot.string() + "\n";
 }
 
 using BotGameTest = OnlineFixture;
 
-// Needs the script runner's "waitfor" and "tapmove" commands (asked for; not there yet).
-TEST_F(BotGameTest, DISABLED_WholeGameAgainstLevelZeroByTappingSquaresReachesTheEndPanel) {
+TEST_F(BotGameTest, WholeGameAgainstLevelZeroByTappingSquaresReachesTheEndPanel) {
   std::filesystem::path shot = dir_.path() / "end-panel.png";
   ClientInstance& client = StartClient(WholeGameScript(shot));
-  std::optional<int> status = client.Wait(100s);
-  ASSERT_TRUE(status) << "the game did not end in time";
+  std::optional<int> status = client.Wait(150s);
+  ASSERT_TRUE(status) << "the script did not end";
   EXPECT_EQ(*status, 0) << client.Output();
+
+  // The dump of the screen after the game: the end panel with one of the three results.
+  std::string screen = client.Stdout();
+  std::size_t panel = screen.find("GameEndedPanel");
+  ASSERT_NE(panel, std::string::npos) << "no end panel on the screen\n" << screen;
+  bool result = false;
+  for (const char* text : {"Victory", "Defeat", "Draw"})
+    result = result || screen.find("ResultLabel [text=\"" + std::string(text) + "\"", panel) != std::string::npos;
+  EXPECT_TRUE(result) << screen.substr(panel, 3000);
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
 

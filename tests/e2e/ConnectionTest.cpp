@@ -62,6 +62,8 @@ struct Outage {
   bool crash;
 };
 
+void PrintTo(const Outage& outage, std::ostream* os) { *os << outage.name; }
+
 class ServerOutageTest : public ConnectionTest, public ::testing::WithParamInterface<Outage> {};
 
 TEST_P(ServerOutageTest, ClientReconnectsByItselfWithTheSameToken) {

@@ -53,7 +53,9 @@ TempDir::TempDir(const std::string& prefix) {
 
 TempDir::~TempDir() {
   std::error_code ec;
-  if (!keep) fs::remove_all(path_, ec);
+  // VESK_E2E_KEEP=1 keeps every run's files (screenshots, logs) for a look afterwards.
+  const char* keepAll = std::getenv("VESK_E2E_KEEP");
+  if (!keep && !(keepAll && *keepAll == '1')) fs::remove_all(path_, ec);
 }
 
 std::string ReadFile(const fs::path& file) {
@@ -339,6 +341,8 @@ std::optional<int> ClientInstance::Wait(Millis timeout) {
 }
 
 int ClientInstance::Stop() { return process_->Stop(SIGTERM); }
+
+std::string ClientInstance::Stdout() const { return ReadFile(dir_ / "client.out"); }
 
 std::string ClientInstance::Output() const {
   return "--- client stdout\n" + ReadFile(dir_ / "client.out") + "--- client stderr\n" + ReadFile(dir_ / "client.err");

@@ -30,7 +30,7 @@ std::filesystem::path ClientBinary();
 std::filesystem::path ServerBinary();
 
 // A fresh directory under the system's temporary one, removed with its contents unless
-// `keep` was set (a failing test keeps its logs for reading).
+// `keep` was set (a failing test keeps its logs for reading) or VESK_E2E_KEEP is 1.
 class TempDir {
  public:
   explicit TempDir(const std::string& prefix);
@@ -136,6 +136,7 @@ class ClientInstance {
   // The exit status within `timeout`, or nothing (the client is then killed).
   std::optional<int> Wait(Millis timeout);
   int Stop();  // SIGTERM, for clients whose script only keeps them alive
+  std::string Stdout() const;  // what the script's dump commands wrote, among the rest
   std::string Output() const;  // stdout and stderr
   // Everything a failing test wants to see: output and log lines.
   std::string Diagnostics() const;
