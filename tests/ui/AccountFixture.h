@@ -112,6 +112,15 @@ struct MenuTest : ::testing::Test {
     return dialogs->top() ? dynamic_cast<SmartDialog*>(dialogs->top()->behavior) : nullptr;
   }
   engine::Object& Root(const std::string& name) { return canvas->object().CreateChild(name); }
+  // The first object of that name below `root`, depth first.
+  static engine::Object* Deep(const engine::Object& root, const std::string& name) {
+    for (std::size_t i = 0; i < root.childCount(); ++i) {
+      engine::Object& c = root.child(i);
+      if (c.name() == name) return &c;
+      if (engine::Object* found = Deep(c, name)) return found;
+    }
+    return nullptr;
+  }
 };
 
 }  // namespace accounttest

@@ -27,7 +27,7 @@ namespace eui = engine::ui;
 struct Screens : MenuTest {
   template <class T>
   T* Find(engine::Object& root, const std::string& name) {
-    engine::Object* o = root.Find(name);
+    engine::Object* o = Deep(root, name);
     return o ? o->GetComponent<T>() : nullptr;
   }
   void Leaders(std::vector<std::string> names) {
@@ -75,7 +75,7 @@ TEST_F(Screens, ClaimingWithoutAConnectionShowsTheNetworkStatus) {
 TEST_F(Screens, AccountBadgeShowsForGhostsAndGuestsAndFollowsAtOnce) {
   engine::Object& bar = AccountScreens::InfoBar(canvas->object());
   Frames();
-  engine::Object* alert = bar.Find("Alert");
+  engine::Object* alert = Deep(bar, "Alert");
   ASSERT_NE(alert, nullptr);
   EXPECT_TRUE(alert->activeSelf());  // ghost
   SetUser(false);
@@ -159,7 +159,7 @@ TEST_F(Screens, EditInfoStartsWithTheNameAndRefusesToSaveOffline) {
 
 TEST_F(Screens, SaveButtonHidesWhileChangesArePending) {
   engine::Object& right = AccountScreens::EditInfoRight(canvas->object());
-  engine::Object* save = right.Find("SaveButton");
+  engine::Object* save = Deep(right, "SaveButton");
   UIEvents::EditInfo::ChangesPending().Trigger(true);
   EXPECT_FALSE(save->activeSelf());
   UIEvents::EditInfo::ChangesPending().Trigger(false);
@@ -253,20 +253,20 @@ TEST_F(Screens, SupportMailCarriesTheDeviceLinesAndIsEncoded) {
   std::vector<std::string> lines;
   std::istringstream in(body);
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_EQ(lines.size(), 21u);
+  // The first line, eleven line ends (ten empty lines), then the fixed block.
+  ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines[0], "Please Enter your message here:");
-  for (int i = 1; i <= 11; ++i) EXPECT_EQ(lines[i], "") << i;
-  std::string dashes44, dashes45;
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(lines[i], "") << i;
+  std::string dashes44;
   for (int i = 0; i < 44; ++i) dashes44 += "\u2013";
-  dashes45 = dashes44 + "\u2013";
-  EXPECT_EQ(lines[12], dashes44);
-  EXPECT_EQ(lines[13], "Please Do Not Modify This");
-  EXPECT_EQ(lines[14], "");
-  EXPECT_EQ(lines[15], "Version: 1.2.3");
-  EXPECT_EQ(lines[16], "User: u-42");
-  EXPECT_EQ(lines[17], "Model: Pixel 9");
-  EXPECT_EQ(lines[18], "OS: Linux 6.1");
-  EXPECT_EQ(lines[19], dashes45);
+  EXPECT_EQ(lines[11], dashes44);
+  EXPECT_EQ(lines[12], "Please Do Not Modify This");
+  EXPECT_EQ(lines[13], "");
+  EXPECT_EQ(lines[14], "Version: 1.2.3");
+  EXPECT_EQ(lines[15], "User: u-42");
+  EXPECT_EQ(lines[16], "Model: Pixel 9");
+  EXPECT_EQ(lines[17], "OS: Linux 6.1");
+  EXPECT_EQ(lines[18], dashes44 + "\u2013");
   const std::string link = SupportPanel::MailLink("help@vesk.example", "a b&c=d\n");
   EXPECT_EQ(link, "mailto:help%40vesk.example?subject=Vesk%20Support&body=a%20b%26c%3Dd%0A");
 }

@@ -312,7 +312,7 @@ engine::Object& AccountRight(engine::Object& parent) {
          {680, 64})
       .onClick.Connect([&panel] { panel.Logout(); });
   panel.RegisteredUserPanel = &registered.object();
-  for (engine::Object* o : {panel.GhostPanel, panel.GuestPanel, panel.RegisteredUserPanel}) o->SetActive(false);
+  panel.Refresh();
   return root.object();
 }
 
