@@ -55,6 +55,22 @@ TEST_F(ConnectionTest, FreshClientBecomesAGuestJoinsItsGlobalChannelAndGetsItsPr
   client.Stop();
 }
 
+TEST_F(ConnectionTest, TwoClientsAtOnceAreTwoGuestsOnTheirOwnChannels) {
+  ClientInstance& first = StartClient(kIdle);
+  ClientInstance& second = StartClient(kIdle);
+  ASSERT_TRUE(first.log().WaitFor("to NetworkState.Online", kConnectTimeout));
+  ASSERT_TRUE(second.log().WaitFor("to NetworkState.Online", kConnectTimeout));
+  std::optional<StoredUser> a = ProfileArrives(first), b = ProfileArrives(second);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a->token, b->token);
+  EXPECT_NE(a->username, b->username);
+  EXPECT_NE(a->profileUid, b->profileUid);
+  EXPECT_FALSE(first.log().Find("global:" + b->profileUid)) << "a client joined the other's channel";
+  EXPECT_FALSE(second.log().Find("global:" + a->profileUid)) << "a client joined the other's channel";
+  first.Stop();
+  second.Stop();
+}
+
 // The server going away under an online client, by a crash and by a clean stop: the state
 // machine retries on its own and is online again on the same token once the server is back.
 struct Outage {
