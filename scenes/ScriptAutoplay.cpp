@@ -34,7 +34,7 @@ bool ScriptAutoplay::Finished() const {
   return ended && ended->container && ended->container->activeInHierarchy();
 }
 
-std::optional<std::pair<int, int>> ScriptAutoplay::NextTap() {
+std::optional<engine::BoardAutoplay::Tap> ScriptAutoplay::NextTap() {
   AppManager* app = AppManager::Published();
   GameManager* game = app ? app->game.get() : nullptr;
   if (!game || !game->gameView) return std::nullopt;
@@ -57,10 +57,12 @@ std::optional<std::pair<int, int>> ScriptAutoplay::NextTap() {
     plan_ = {chosen.start};
     for (const Step& s : chosen.steps) plan_.push_back(s.destination);
     next_ = 0;
+    planCaptures_ = most > 0;
     planBoard_ = board;
     idleFrames_ = 0;
   }
   if (next_ >= plan_.size()) return std::nullopt;
+  const bool first = next_ == 0;
   const Block square = plan_[next_++];
-  return std::pair{square.row, square.col};
+  return engine::BoardAutoplay::Tap{square.row, square.col, first && planCaptures_};
 }

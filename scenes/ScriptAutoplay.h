@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/script/ScriptRunner.h"
 #include "rules/Block.h"
 #include "rules/zeplogic/zeplogic.h"
 
 class ScriptAutoplay : public engine::Component {
  public:
-  std::optional<std::pair<int, int>> NextTap();
+  std::optional<engine::BoardAutoplay::Tap> NextTap();
   bool Finished() const;
 
  protected:
@@ -25,6 +26,7 @@ class ScriptAutoplay : public engine::Component {
  private:
   std::vector<Block> plan_;
   std::size_t next_ = 0;
+  bool planCaptures_ = false;
   std::array<ZKPiece, 64> planBoard_{};
   int idleFrames_ = 0;
   std::minstd_rand random_{20261223};

@@ -38,6 +38,19 @@ std::optional<double> Number(const std::string& s) {
   return v;
 }
 
+// "A B C" -> {"A B", "C"} when the last word is a number (or, with `firstIsNumber`,
+// {"A", "B C"} split after the first word); the whole text and "" otherwise.
+std::pair<std::string, std::string> SplitLast(const std::string& s, bool firstIsNumber = false) {
+  if (firstIsNumber) {
+    std::size_t sp = s.find(' ');
+    if (sp == std::string::npos) return {s, ""};
+    return {s.substr(0, sp), Trim(s.substr(sp + 1))};
+  }
+  std::size_t sp = s.find_last_of(' ');
+  if (sp == std::string::npos || !Number(s.substr(sp + 1))) return {s, ""};
+  return {Trim(s.substr(0, sp)), s.substr(sp + 1)};
+}
+
 std::string PathOf(const Object& o) {
   std::string path = o.name();
   for (const Object* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
@@ -49,6 +62,14 @@ bool Visible(const Object& o) {
   for (const Object* p = &o; p; p = p->parent())
     if (auto* w = ui::WidgetOf(*p); w && w->alpha <= 0.01f) return false;
   return true;
+}
+
+bool VisibleNamed(const Object& o, const std::string& name) {
+  if (!o.activeSelf()) return false;
+  if (o.name() == name && Visible(o)) return true;
+  for (std::size_t i = 0; i < o.childCount(); ++i)
+    if (VisibleNamed(o.child(i), name)) return true;
+  return false;
 }
 
 void DumpTree(const Object& o, int depth, std::ostringstream& s) {
@@ -76,14 +97,14 @@ std::optional<glm::vec2> BoardTapTarget::ScreenPoint(int row, int col) {
 void BoardAutoplay::Set(Hooks hooks) { AutoplayHooks() = std::move(hooks); }
 void BoardAutoplay::Clear() { AutoplayHooks() = {}; }
 bool BoardAutoplay::IsSet() { return static_cast<bool>(AutoplayHooks().nextTap); }
-std::optional<std::pair<int, int>> BoardAutoplay::NextTap() {
+std::optional<BoardAutoplay::Tap> BoardAutoplay::NextTap() {
   return AutoplayHooks().nextTap ? AutoplayHooks().nextTap() : std::nullopt;
 }
 bool BoardAutoplay::Finished() { return AutoplayHooks().finished && AutoplayHooks().finished(); }
 
 bool ScriptRunner::Load(std::string_view script, std::string* error) {
   static const char* verbs[] = {"wait",       "frames", "press",  "tap",  "type",   "key",
-                                "screenshot", "dump",   "expect", "quit", "playout"};
+                                "screenshot", "dump",   "expect", "quit", "playout", "waitfor"};
   commands_.clear();
   std::istringstream in{std::string(script)};
   std::string raw;
@@ -104,8 +125,13 @@ bool ScriptRunner::Load(std::string_view script, std::string* error) {
     if (!known) return bad("unknown command \"" + c.verb + "\"");
     bool needsArg = c.verb != "dump" && c.verb != "quit";
     if (needsArg && c.argument.empty()) return bad(c.verb + " needs an argument");
-    if ((c.verb == "wait" || c.verb == "frames" || c.verb == "playout") && !Number(c.argument))
+    if ((c.verb == "wait" || c.verb == "frames") && !Number(c.argument))
       return bad(c.verb + " needs a number, not \"" + c.argument + "\"");
+    if (c.verb == "playout") {
+      auto [seconds, mode] = SplitLast(c.argument, true);
+      if (!Number(seconds) || !(mode.empty() || mode == "capture"))
+        return bad("playout needs seconds and optionally \"capture\", not \"" + c.argument + "\"");
+    }
     if (c.verb == "tap") {
       std::istringstream a(c.argument);
       int r = -1, col = -1;
@@ -178,7 +204,28 @@ void ScriptRunner::StepPlayout() {
     Fail(pressCommand_, "the game did not end in time");
     return;
   }
-  if (auto square = BoardAutoplay::NextTap()) Tap(square->first, square->second, pressCommand_);
+  if (auto tap = BoardAutoplay::NextTap()) {
+    Tap(tap->row, tap->col, pressCommand_);
+    // Stops with the piece picked up, its paths on the board.
+    if (playoutToCapture_ && tap->startsCapture) playoutUntil_ = -1;
+  }
+}
+
+bool ScriptRunner::Shows(const std::string& what) const {
+  for (std::size_t i = 0; i < engine().rootCount(); ++i)
+    if (VisibleNamed(engine().root(i), what)) return true;
+  return AnyLabelShows(what);
+}
+
+void ScriptRunner::StepWaitFor() {
+  if (Shows(waitFor_)) {
+    waitForUntil_ = -1;
+    return;
+  }
+  if (engine().time().realTime > waitForUntil_) {
+    waitForUntil_ = -1;
+    Fail(pressCommand_, "nothing visible is named or shows \"" + waitFor_ + "\"");
+  }
 }
 
 void ScriptRunner::Update() {
@@ -216,6 +263,10 @@ void ScriptRunner::Update() {
   if (playoutUntil_ >= 0) {
     StepPlayout();
     if (playoutUntil_ >= 0 || finished_) return;
+  }
+  if (waitForUntil_ >= 0) {
+    StepWaitFor();
+    if (waitForUntil_ >= 0 || finished_) return;
   }
   if (waitUntil_ >= 0) {
     if (engine().time().realTime < waitUntil_) return;
@@ -273,10 +324,20 @@ bool ScriptRunner::Execute(const Command& c) {
       Fail(c, "there is no game on the screen to play");
       return false;
     }
-    playoutUntil_ = engine().time().realTime + *Number(c.argument);
+    auto [seconds, mode] = SplitLast(c.argument, true);
+    playoutUntil_ = engine().time().realTime + *Number(seconds);
+    playoutToCapture_ = mode == "capture";
     pressCommand_ = c;
     StepPlayout();
     return playoutUntil_ < 0 && !finished_;
+  }
+  if (c.verb == "waitfor") {
+    auto [what, seconds] = SplitLast(c.argument);
+    waitFor_ = what;
+    waitForUntil_ = engine().time().realTime + (seconds.empty() ? 30.0 : *Number(seconds));
+    pressCommand_ = c;
+    StepWaitFor();
+    return waitForUntil_ < 0 && !finished_;
   }
   if (c.verb == "type") {
     auto* es = ui::EventSystem::Current();

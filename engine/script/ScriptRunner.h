@@ -1,7 +1,9 @@
 // Runs a plain-text script against the running program, one command per line:
 //   wait SECONDS | frames N | press NAME-OR-PATH-OR-TEXT | tap ROW COL | type TEXT
 //   key NAME | screenshot FILE.png | dump | expect TEXT | quit
-//   playout SECONDS   (taps legal moves for every human side until the game ends)
+//   playout SECONDS [capture]   taps legal moves for every human side until the game ends
+//                               (with "capture": until a capture has been started)
+//   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text
 // press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
 // finger: down on one frame, up on the next. The first failing command stops the run
@@ -42,14 +44,19 @@ class BoardTapTarget {
 // human's turn, or while the board is busy); `finished` tells that the game has ended.
 class BoardAutoplay {
  public:
+  struct Tap {
+    int row = 0;
+    int col = 0;
+    bool startsCapture = false;  // the first touch of a capturing move
+  };
   struct Hooks {
-    std::function<std::optional<std::pair<int, int>>()> nextTap;
+    std::function<std::optional<Tap>()> nextTap;
     std::function<bool()> finished;
   };
   static void Set(Hooks hooks);
   static void Clear();
   static bool IsSet();
-  static std::optional<std::pair<int, int>> NextTap();
+  static std::optional<Tap> NextTap();
   static bool Finished();
 };
 
@@ -92,6 +99,8 @@ class ScriptRunner : public Component {
   void Finish();
   bool Tap(int row, int col, const Command& c);
   void StepPlayout();
+  void StepWaitFor();
+  bool Shows(const std::string& what) const;
 
   std::vector<Command> commands_;
   std::size_t next_ = 0;
@@ -103,6 +112,9 @@ class ScriptRunner : public Component {
   std::uint64_t clicksBefore_ = 0;
   Command pressCommand_;
   double playoutUntil_ = -1;  // real time; a playout runs while set
+  bool playoutToCapture_ = false;
+  double waitForUntil_ = -1;  // real time; a waitfor runs while set
+  std::string waitFor_;
   bool loaded_ = false;
   bool finished_ = false;
   bool failed_ = false;

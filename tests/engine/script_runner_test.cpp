@@ -138,3 +138,63 @@ TEST_F(Script, ScreenshotToAnUnwritablePlaceFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Script, WaitForPassesWhenTheTextAppears) {
+  engine->Delay(0.5, [this] { status->SetText("ready now"); });
+  EXPECT_EQ(Run("waitfor ready now 5\npress OkButton\n"), 0) << err.str();
+  EXPECT_EQ(ok->clickCount(), 1u);
+}
+
+TEST_F(Script, WaitForTakesAnObjectName) { EXPECT_EQ(Run("waitfor OkButton\nquit\n"), 0) << err.str(); }
+
+TEST_F(Script, WaitForTimesOut) {
+  EXPECT_EQ(Run("waitfor Missing 0.2\n"), 1);
+  EXPECT_NE(runner->failure().find("nothing visible is named or shows \"Missing\""), std::string::npos);
+}
+
+TEST_F(Script, PlayoutArgumentsAreChecked) {
+  std::string error;
+  EXPECT_TRUE(runner->Load("playout 30\nplayout 30 capture\n", &error)) << error;
+  for (const char* bad : {"playout\n", "playout soon\n", "playout 30 fast\n"})
+    EXPECT_FALSE(runner->Load(bad, &error)) << bad;
+}
+
+TEST_F(Script, PlayoutWithoutAGameFails) {
+  EXPECT_EQ(Run("playout 5\n"), 1);
+  EXPECT_NE(runner->failure().find("no game on the screen"), std::string::npos);
+}
+
+// A game that ends after three touches; the capture mode stops at the first capture.
+struct Playout : Script {
+  int offered = 0;
+  Playout() {
+    engine::BoardTapTarget::Set([](int row, int col) { return glm::vec2(100.0f * col + 50, 100.0f * row + 50); });
+    engine::BoardAutoplay::Set({[this]() -> std::optional<engine::BoardAutoplay::Tap> {
+                                  ++offered;
+                                  return engine::BoardAutoplay::Tap{offered, offered, offered == 2};
+                                },
+                                [this] { return offered >= 3; }});
+  }
+  ~Playout() override { engine::BoardAutoplay::Clear(); }
+};
+
+TEST_F(Playout, TapsUntilTheGameEnds) {
+  EXPECT_EQ(Run("playout 10\n"), 0) << err.str();
+  EXPECT_EQ(offered, 3);
+}
+
+TEST_F(Playout, CaptureModeStopsWithTheCapturingPiecePicked) {
+  EXPECT_EQ(Run("playout 10 capture\n"), 0) << err.str();
+  EXPECT_EQ(offered, 2);
+}
+
+TEST_F(Script, AButtonThatRemovesItselfWhenClickedCountsAsPressed) {
+  Button& leave = MakeButton(root(), "Leave", "Leave");
+  leave.Place({0, 1}, {20, -120}, {300, 100});
+  leave.onClick.Connect([&leave] { leave.object().Destroy(); });
+  EXPECT_EQ(Run("press Leave\nframes 2\nexpect idle\n"), 0) << err.str();
+}
+
+}  // namespace
