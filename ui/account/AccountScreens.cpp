@@ -1,7 +1,9 @@
 #include "ui/account/AccountScreens.h"
 
+#include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Build.h"
@@ -416,6 +418,7 @@ engine::Object& SettingsRight(engine::Object& parent) {
     description.object().AddComponent<ThemeSpriteColorBinding>(Sel::PrimaryLightColor, themeId);
     ThemeButton& theme = b.object().AddComponent<ThemeButton>();
     theme.descriptionLabel = &description;
+    theme.Refresh();
     b.onClick.Connect([&theme] { theme.OnClick(); });
     auto& press = b.object().AddComponent<Button_Fix>();
     press.Target = &content;
@@ -444,24 +447,33 @@ engine::Object& SettingsLeft(engine::Object& parent) {
   root.Stretch();
   eui::Panel& card = Card(root.object(), "LanguageCard", {0, 0}, {740, 370});
   CardHeading(card.object(), "generic_term_language");
-  eui::ToggleGroup& group = card.object().AddComponent<eui::ToggleGroup>();
+  // The current language's button is the highlighted one.
+  auto buttons = std::make_shared<std::vector<std::pair<eui::Button*, std::string>>>();
+  auto highlight = [buttons] {
+    const engine::Localization* current = engine::Localization::Current();
+    for (auto& [b, name] : *buttons)
+      b->role = current && current->CurrentLanguageName() == name ? eui::ButtonRole::Primary
+                                                                   : eui::ButtonRole::Secondary;
+  };
   const engine::Localization* l = engine::Localization::Current();
   int i = 0;
   for (const char* language : {"English", "Arabic", "Spanish", "Portuguese", "Russian"}) {
     const engine::Language* found = l ? l->FindLanguage(language) : nullptr;
     const std::string caption = found && !found->nativeName.empty() ? found->nativeName : language;
-    eui::Toggle& t = eui::MakeToggle(card.object(), std::string("Language_") + language, caption, false,
-                                     eui::Toggle::Look::Tab);
-    t.Place({0, 0}, {0, 0}, {30.0f + 232.0f * static_cast<float>(i % 3), 84.0f + 96.0f * static_cast<float>(i / 3)},
+    eui::Button& b = eui::MakeButton(card.object(), std::string("Language_") + language, caption, false,
+                                     eui::ButtonRole::Secondary);
+    b.Place({0, 0}, {0, 0}, {30.0f + 232.0f * static_cast<float>(i % 3), 84.0f + 96.0f * static_cast<float>(i / 3)},
             {212, 80});
-    t.SetGroup(&group);
-    ChangeLanguage_Button& c = t.object().AddComponent<ChangeLanguage_Button>();
+    buttons->emplace_back(&b, found ? found->name : std::string(language));
+    ChangeLanguage_Button& c = b.object().AddComponent<ChangeLanguage_Button>();
     c.Language = language;
-    t.onValueChanged.Connect([&c](bool on) {
-      if (on) c.OnClick();
+    b.onClick.Connect([&c, highlight] {
+      c.OnClick();
+      highlight();
     });
     ++i;
   }
+  highlight();
   Muted(Message(card.object(), "settings_hint_language", {30, 280}, {680, 70}));
 
   eui::Panel& support = Card(root.object(), "SupportCard", {0, 394}, {740, 270});
@@ -484,28 +496,29 @@ engine::Object& SettingsLeft(engine::Object& parent) {
 
 engine::Object& InfoBar(engine::Object& canvas) {
   eui::Panel& bar = Colour(eui::MakePanel(canvas, "InfoBar", eui::StyleColor::Surface), Sel::NavbarBackgroundColor);
-  bar.Place({0, 0}, {0, 0}, {40, 60}, {544, 96});
+  bar.Place({0, 0}, {0, 0}, {20, 60}, {570, 96});
   bar.cornerRadius = 24;
   Panel_InfoBar& info = bar.object().AddComponent<Panel_InfoBar>();
   info.networkState = [] { return CurrentNetworkState(); };
 
   eui::Button& account = eui::MakeButton(bar.object(), "AccountButton", "", false, eui::ButtonRole::Ghost, "");
-  account.Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {214, 80});
+  account.Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {244, 80});
   account.onClick.Connect([&info] { info.AccountPressed(); });
   Tracks(account, AnalyticsBinding::Events::AccountView);
   eui::Image& rank = eui::MakeImage(account.object(), "RankIcon", "");
-  rank.Place({0, 0.5f}, {0, 0.5f}, {8, 0}, {54, 54});
+  rank.Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {48, 48});
   rank.object().AddComponent<AccountBinding>(AS::Rank, BindingTargets::ImageSprite(rank));
   eui::Label& name = AccountValue(account.object(), "Username", AS::Username, 26, eui::FontWeight::Bold);
-  name.Stretch(70, 0, 8, 0);
+  name.Stretch(60, 0, 4, 0);
+  name.fontSize = 24;
   eui::Panel& alert = Colour(eui::MakePanel(account.object(), "Alert"), Sel::DestructiveButtonColor);
-  alert.Place({0, 0}, {0.5f, 0.5f}, {56, 16}, {22, 22});
+  alert.Place({0, 0}, {0.5f, 0.5f}, {50, 18}, {20, 20});
   alert.cornerRadius = 11;
   alert.raycastTarget = false;
   account.object().AddComponent<MainMenuAccountButton>().alertObject = &alert.object();
 
   eui::Panel& coins = Colour(eui::MakePanel(bar.object(), "Coins", eui::StyleColor::SurfaceRaised), Sel::RankBackgroundColor);
-  coins.Place({0, 0.5f}, {0, 0.5f}, {226, 0}, {180, 60});
+  coins.Place({0, 0.5f}, {0, 0.5f}, {256, 0}, {180, 60});
   coins.cornerRadius = 32;
   coins.raycastTarget = false;
   eui::MakeImage(coins.object(), "Icon", "coin").Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {44, 44});
@@ -525,7 +538,7 @@ engine::Object& InfoBar(engine::Object& canvas) {
   more.onClick.Connect([&dialog] { dialog.OnClick(); });
 
   eui::Button& network = eui::MakeButton(bar.object(), "NetworkButton", "", false, eui::ButtonRole::Ghost, "network_warn");
-  network.Place({0, 0.5f}, {0, 0.5f}, {412, 0}, {64, 76});
+  network.Place({0, 0.5f}, {0, 0.5f}, {442, 0}, {60, 76});
   eui::Image& indicator = *network.object().Find("Icon")->GetComponent<eui::Image>();
   indicator.Place({0.5f, 0.5f}, {0, 0}, {42, 42});
   indicator.object().AddComponent<NetworkBinding>(NetworkBinding::Selection::Indicator, BindingTargets::ImageSprite(indicator));
@@ -537,7 +550,7 @@ engine::Object& InfoBar(engine::Object& canvas) {
   network.onClick.Connect([&info] { info.NetworkPressed(); });
 
   eui::Button& settings = eui::MakeButton(bar.object(), "SettingsButton", "", false, eui::ButtonRole::Ghost, "settings");
-  settings.Place({0, 0.5f}, {0, 0.5f}, {478, 0}, {64, 76});
+  settings.Place({0, 0.5f}, {0, 0.5f}, {504, 0}, {60, 76});
   settings.object().Find("Icon")->GetComponent<eui::Image>()->Place({0.5f, 0.5f}, {0, 0}, {42, 42});
   ShowsPanel(settings, PanelKey::Panel_Settings);
   return bar.object();
