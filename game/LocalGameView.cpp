@@ -44,6 +44,9 @@ void LocalGameView::ProcessMove(const Move& move) {
     return;
   }
   eventQueue.Enqueue<GameEvents::NewTurn>(gameState);
+  // Undo is offered on the player's own turn once a move of each side can be taken back.
+  const bool undoable = canUndo() && (!singlePlayer() || gameState.turn() == gameState.mode().color);
+  eventQueue.Enqueue<GameEvents::Invoke>([undoable] { UIEvents::Game::UndoStateChanged().Trigger(undoable); });
 }
 
 void LocalGameView::Undo() {

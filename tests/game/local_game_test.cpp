@@ -237,7 +237,7 @@ TEST_F(LocalGameTest, ACrowningMoveIsPromotedAndItsUndoDemotesThePiece) {
   EXPECT_EQ(log.back(), "pieces.Apply" + crown.ToString());
   std::vector<std::string> kinds;
   for (std::size_t i = 0; i < m.eventQueue.size(); ++i) kinds.push_back(m.eventQueue.at(i).ToString());
-  EXPECT_THAT(kinds, ElementsAre("Promote(7, 2)", "NewTurn"));
+  EXPECT_THAT(kinds, ElementsAre("Promote(7, 2)", "NewTurn", "Invoke"));
   ASSERT_TRUE(view().undoStack.back().promotes);
   Settle();
   ASSERT_TRUE(WalkIfHumanTurn(0));
@@ -250,6 +250,25 @@ TEST_F(LocalGameTest, ACrowningMoveIsPromotedAndItsUndoDemotesThePiece) {
   EXPECT_EQ(std::count(log.begin() + static_cast<std::ptrdiff_t>(mark), log.end(), "pieces.Demote(" +
                            std::to_string(pieces().live.at(Block(6, 1).index())) + ")"),
             1);
+}
+
+// The undo button follows the game: off while the bot is to move or nothing can be taken
+// back, on in the player's turn once each side has moved.
+TEST_F(LocalGameTest, UndoIsOfferedOnThePlayersTurnOnceBothSidesHaveMoved) {
+  std::vector<bool> offered;
+  const auto token = UIEvents::Game::UndoStateChanged().Subscribe([&](bool on) { offered.push_back(on); });
+  GatedBot bot;
+  GameManager& m = Start(GameContext(Single(0, eColor_White)),
+                         [&](GameManager::Environment& env) { env.bot = bot.Function(); });
+  Settle();
+  ASSERT_TRUE(WalkIfHumanTurn(0));
+  Settle();
+  EXPECT_EQ(offered, std::vector<bool>{false});
+  bot.Release();
+  while (!m.players.current->HasNextMove()) std::this_thread::yield();
+  Settle();
+  EXPECT_EQ(offered, (std::vector<bool>{false, true}));
+  UIEvents::Game::UndoStateChanged().Unsubscribe(token);
 }
 
 TEST_F(LocalGameTest, UndoDuringTheBotsTurnIsRefusedAndTheBotStillPlays) {
