@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/text/Arabic.h"
 #include "game/ChatManager.h"
 
 namespace ui = engine::ui;
@@ -19,7 +18,8 @@ void ChatMessageRow::Config(const ChatRecord& record) {
   Timestamp = record.Entry.Chat.Timestamp;
   const ui::HAlign align = isRemote ? RemoteUserAlignment : LocalUserAlignment;
   if (label) {
-    label->SetText(engine::Arabic::Fix(record.Entry.Chat.Message.value_or("")));
+    // As typed: the label shapes Arabic (Arabic::Fix) when it draws.
+    label->SetText(record.Entry.Chat.Message.value_or(""));
     label->color = isRemote ? RemoteUserColor : LocalUserColor;
     label->halign = align;
   }

@@ -9,7 +9,6 @@
 #include "app/events/UIEvents.h"
 #include "board/panels/ChatMessageRow.h"
 #include "board/panels/ChatPanel.h"
-#include "engine/text/Arabic.h"
 #include "game/ChatManager.h"
 #include "panels_fixture.h"
 
@@ -163,7 +162,7 @@ TEST_F(ChatPanelTest, SendingTrimsTheLineRaisesItAndClearsTheInput) {
   EXPECT_EQ(AnalyticsEvents(), (std::vector<std::string>{"SendChat"}));
 }
 
-TEST_F(ChatPanelTest, TypedArabicIsShapedAndLatinShownAsTyped) {
+TEST_F(ChatPanelTest, LinesKeepTheTypedTextForTheLabelToShape) {
   chat->ConsentGiven = true;
   panel->object().SetActive(false);
   panel->object().SetActive(true);
@@ -172,8 +171,8 @@ TEST_F(ChatPanelTest, TypedArabicIsShapedAndLatinShownAsTyped) {
   std::vector<ChatMessageRow*> rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1]->label->text, "gg 2 sure");
-  EXPECT_EQ(rows[0]->label->text, engine::Arabic::Fix("سلام friend"));
-  EXPECT_NE(rows[0]->label->text, "سلام friend");
+  // The label shapes Arabic when it draws; shaping it here as well would do it twice.
+  EXPECT_EQ(rows[0]->label->text, "سلام friend");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/text/Arabic.h"
 #include "online_fixture.h"
 #include "ui/online/GamePanel.h"
 #include "ui/online/LeaderboardPanel_Left.h"
@@ -143,9 +142,8 @@ TEST_F(Leaderboard, RowsFollowTheStoredOrderWithOneMarkForTheDelta) {
     EXPECT_EQ(rows[i]->SameDot->activeSelf(), expected[i].same);
   }
   EXPECT_EQ(rows[0]->UsernameLabel->text, "Ana");
-  // A typed Arabic name is shaped for display.
-  EXPECT_EQ(rows[2]->UsernameLabel->text, engine::Arabic::Fix("سلام"));
-  EXPECT_NE(rows[2]->UsernameLabel->text, "سلام");
+  // Kept in reading order: the label shapes Arabic when it draws, shaping it here would do it twice.
+  EXPECT_EQ(rows[2]->UsernameLabel->text, "سلام");
 }
 
 TEST_F(Leaderboard, ComingBackFromAPanelOnTopListsEveryEntryOnce) {

@@ -2,7 +2,6 @@
 
 #include "app/events/UIEvents.h"
 #include "engine/i18n/Localization.h"
-#include "engine/text/Arabic.h"
 #include "theme/ThemeManager.h"
 #include "ui/bindings/UIHelper.h"
 #include "ui/online/OnlineAccess.h"
@@ -26,9 +25,9 @@ void CreatingRoomPanel_Left::Config(const QXNetwork::Room& room) {
   }
   OnlineAccess::Retire(roomChannel);
   roomChannel = std::make_unique<RoomChannel>(socket, this, room);
-  if (NameLabel) NameLabel->SetText(engine::Arabic::Fix(room.name.value_or("")));
+  if (NameLabel) NameLabel->SetText(room.name.value_or(""));
   const std::string password = room.password.value_or("");
-  if (PasswordLabel) PasswordLabel->SetText(engine::Arabic::Fix(password));
+  if (PasswordLabel) PasswordLabel->SetText(password);
   if (PasswordRow) PasswordRow->SetActive(!password.empty());
   if (ColorSprite) {
     const bool white = room.color.value_or("white") == "white";

@@ -2,7 +2,6 @@
 
 #include "app/events/UIEvents.h"
 #include "engine/i18n/Localization.h"
-#include "engine/text/Arabic.h"
 #include "engine/ui/Button.h"
 #include "ui/bindings/UIHelper.h"
 #include "ui/online/OnlineAccess.h"
@@ -17,7 +16,7 @@ void SetIcon(engine::ui::Image* image, const std::optional<std::string>& sprite)
   image->object().SetActive(sprite.has_value());
 }
 
-std::string Name(const QXNetwork::Player& p) { return engine::Arabic::Fix(p.username.value_or("")); }
+std::string Name(const QXNetwork::Player& p) { return p.username.value_or(""); }
 
 }  // namespace
 
@@ -25,7 +24,7 @@ std::string Name(const QXNetwork::Player& p) { return engine::Arabic::Fix(p.user
 
 void GameRow::Config(const QXNetwork::Game& g) {
   game = g;
-  if (NameLabel) NameLabel->SetText(engine::Arabic::Fix(g.name.value_or("")));
+  if (NameLabel) NameLabel->SetText(g.name.value_or(""));
   SetIcon(RankSprite, UIHelper::GetRank(g.rating()));
   SetIcon(TimeSprite, UIHelper::GetTimeLimitIcon(g.timeLimit));
   if (PlayersLabel) PlayersLabel->SetText(Name(g.whitePlayer) + "  \xE2\x80\x94  " + Name(g.blackPlayer));
@@ -172,7 +171,7 @@ void GamePanelRight::OnGameSelectionChanged(const std::optional<QXNetwork::Game>
   if (Details) Details->SetActive(game.has_value());
   if (NoSelection) NoSelection->SetActive(!game.has_value());
   if (!game) return;
-  if (NameLabel) NameLabel->SetText(engine::Arabic::Fix(game->name.value_or("")));
+  if (NameLabel) NameLabel->SetText(game->name.value_or(""));
   if (WhiteLabel) WhiteLabel->SetText(Name(game->whitePlayer));
   if (BlackLabel) BlackLabel->SetText(Name(game->blackPlayer));
   SetIcon(RankSprite, UIHelper::GetRank(game->rating()));

@@ -4,7 +4,6 @@
 
 #include "app/AppManager.h"
 #include "app/persistence/DataManager.h"
-#include "engine/text/Arabic.h"
 #include "ui/bindings/UIHelper.h"
 
 namespace {
@@ -23,7 +22,8 @@ void Show(engine::Object* o, bool shown) {
 void LeaderboardRow::LoadLeaderboardEntry(const QXNetwork::LeaderboardEntry& entry) {
   if (PositionLabel) PositionLabel->SetText(std::to_string(entry.position));
   if (RatingLabel) RatingLabel->SetText(std::to_string(entry.rating));
-  if (UsernameLabel) UsernameLabel->SetText(engine::Arabic::Fix(entry.username.value_or("")));
+  // Typed names go in as typed: labels shape Arabic (Arabic::Fix) when they draw.
+  if (UsernameLabel) UsernameLabel->SetText(entry.username.value_or(""));
   Show(UpArrow, entry.delta < 0);
   Show(DownArrow, entry.delta > 0);
   Show(SameDot, entry.delta == 0);

@@ -150,7 +150,7 @@ Spinner& MakeSpinner(engine::Object& parent, const std::string& name, float size
 eui::Grid& List(engine::Object& parent, float top, float bottom, float rowWidth, float rowHeight) {
   engine::Object& scrollObject = parent.CreateChild("Scroll");
   eui::ScrollView& scroll = scrollObject.AddComponent<eui::ScrollView>();
-  scroll.Stretch(kPad - 10, top, kPad - 10, bottom);
+  scroll.Stretch(kPad, top, kPad, bottom);
   eui::Grid& grid = scrollObject.CreateChild("Content").AddComponent<eui::Grid>();
   grid.columns = 1;
   grid.cellSize = {rowWidth, rowHeight};
@@ -303,7 +303,7 @@ engine::Object& Matchmaking(engine::Object& parent) {
   eui::Widget& root = Root(parent, "Matchmaking");
   MatchmakingPanel& panel = root.object().AddComponent<MatchmakingPanel>();
   eui::Panel& card = Card(root.object(), "Card");
-  card.Place({0.5f, 0}, {0.5f, 0}, {0, 20}, {700, 560});
+  card.Place({0.5f, 0}, {0.5f, 0}, {0, 0}, {700, 560});
 
   eui::Widget& searching = eui::MakeContainer(card.object(), "Searching");
   searching.Stretch();
@@ -360,7 +360,7 @@ engine::Object& RoomList(engine::Object& parent) {
   eui::Panel& card = Card(root.object(), "Card");
   card.Stretch();
   Heading(card.object(), std::string(Term("generic_term_rooms")), 26);
-  eui::Grid& grid = List(card.object(), 100, 24, 660, 110);
+  eui::Grid& grid = List(card.object(), 100, 24, 680, 110);
   (void)grid;
   Spinner& spinner = MakeSpinner(card.object(), "RoomsSpinner", 120);
   spinner.SetAnchoredPosition({0, 0});
@@ -374,7 +374,7 @@ engine::Object& RoomDetails(engine::Object& parent) {
   eui::Widget& root = Root(parent, "RoomDetails");
   RoomPanelRight& panel = root.object().AddComponent<RoomPanelRight>();
   eui::Panel& card = Card(root.object(), "Card");
-  card.Place({0.5f, 0}, {0.5f, 0}, {0, 20}, {700, 440});
+  card.Place({0.5f, 0}, {0.5f, 0}, {0, 0}, {700, 440});
 
   eui::Label& none = Muted(card.object(), "NoSelection", "room_message_pick", 30);
   none.halign = eui::HAlign::Center;
@@ -456,7 +456,7 @@ engine::Object& CreateRoom(engine::Object& parent) {
 engine::Object& CreateRoomOptions(engine::Object& parent) {
   eui::Widget& root = Root(parent, "CreateRoomOptions");
   eui::Panel& card = Card(root.object(), "Card");
-  card.Place({0.5f, 0}, {0.5f, 0}, {0, 20}, {700, 560});
+  card.Place({0.5f, 0}, {0.5f, 0}, {0, 0}, {700, 560});
   Heading(card.object(), "room_term_your_color", 26);
   int i = 0;
   for (auto [name, term, color, icon] : {std::tuple{"ColorWhiteButton", "generic_term_white", "white", "color_white"},
@@ -522,7 +522,7 @@ engine::Object& CreatingRoom(engine::Object& parent) {
 engine::Object& CreatingRoomWait(engine::Object& parent) {
   eui::Widget& root = Root(parent, "CreatingRoomWait");
   eui::Panel& card = Card(root.object(), "Card");
-  card.Place({0.5f, 0}, {0.5f, 0}, {0, 20}, {700, 560});
+  card.Place({0.5f, 0}, {0.5f, 0}, {0, 0}, {700, 560});
   MakeSpinner(card.object(), "Spinner", 160).SetAnchoredPosition({0, -60});
   eui::Label& wait = eui::MakeLabel(card.object(), "WaitLabel", "room_message_waiting", true, 36);
   wait.weight = eui::FontWeight::Bold;
@@ -542,7 +542,7 @@ engine::Object& GameList(engine::Object& parent) {
   eui::Panel& card = Card(root.object(), "Card");
   card.Stretch();
   Heading(card.object(), std::string(Term("generic_term_games")), 26);
-  List(card.object(), 100, 24, 660, 110);
+  List(card.object(), 100, 24, 680, 110);
   Spinner& spinner = MakeSpinner(card.object(), "GamesSpinner", 120);
   spinner.SetAnchoredPosition({0, 0});
   GamePanel& panel = card.object().AddComponent<GamePanel>();
@@ -555,7 +555,7 @@ engine::Object& GameDetails(engine::Object& parent) {
   eui::Widget& root = Root(parent, "GameDetails");
   GamePanelRight& panel = root.object().AddComponent<GamePanelRight>();
   eui::Panel& card = Card(root.object(), "Card");
-  card.Place({0.5f, 0}, {0.5f, 0}, {0, 20}, {700, 440});
+  card.Place({0.5f, 0}, {0.5f, 0}, {0, 0}, {700, 440});
   eui::Label& none = Muted(card.object(), "NoSelection", "games_message_pick", 30);
   none.halign = eui::HAlign::Center;
   none.wrap = true;
@@ -599,7 +599,7 @@ engine::Object& Leaderboard(engine::Object& parent) {
   eui::Panel& card = Card(root.object(), "Card");
   card.Stretch();
   Heading(card.object(), std::string(Term("generic_term_leaderboards")), 26);
-  List(card.object(), 100, 24, 660, 84);
+  List(card.object(), 100, 24, 680, 84);
   eui::Label& empty = Muted(card.object(), "EmptyLabel", "leaderboard_message_empty", 30);
   empty.halign = eui::HAlign::Center;
   empty.wrap = true;
@@ -614,7 +614,7 @@ engine::Object& LeaderboardOwn(engine::Object& parent) {
   eui::Widget& root = Root(parent, "LeaderboardOwn");
   LeaderboardUserPanel& panel = root.object().AddComponent<LeaderboardUserPanel>();
   eui::Panel& card = Card(root.object(), "Card");
-  card.Place({0.5f, 0}, {0.5f, 0}, {0, 20}, {700, 260});
+  card.Place({0.5f, 0}, {0.5f, 0}, {0, 0}, {700, 260});
   Heading(card.object(), "leaderboard_title_you", 26);
   eui::Widget& slot = eui::MakeContainer(card.object(), "Slot");
   At(slot, 20, 120, 660, 84);

@@ -2,7 +2,6 @@
 
 #include "app/events/UIEvents.h"
 #include "engine/i18n/Localization.h"
-#include "engine/text/Arabic.h"
 #include "ui/bindings/UIHelper.h"
 #include "ui/online/OnlineAccess.h"
 
@@ -22,7 +21,7 @@ void SetIcon(engine::ui::Image* image, const std::optional<std::string>& sprite)
 
 void RoomRow::Config(const QXNetwork::Room& room) {
   roomMeta = room;
-  if (NameLabel) NameLabel->SetText(engine::Arabic::Fix(room.name.value_or("")));
+  if (NameLabel) NameLabel->SetText(room.name.value_or(""));
   SetIcon(ColorSprite, UIHelper::GetColorIcon(room.color.value_or("white")));
   SetIcon(RankSprite, UIHelper::GetRank(room.rating));
   SetIcon(TimeSprite, UIHelper::GetTimeLimitIcon(room.timeLimit));

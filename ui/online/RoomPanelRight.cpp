@@ -1,7 +1,6 @@
 #include "ui/online/RoomPanelRight.h"
 
 #include "app/events/UIEvents.h"
-#include "engine/text/Arabic.h"
 #include "ui/bindings/UIHelper.h"
 
 namespace {
@@ -36,7 +35,7 @@ void RoomPanelRight::OnRoomSelectionChanged(const std::optional<QXNetwork::Room>
   if (Details) Details->SetActive(room.has_value());
   if (NoSelection) NoSelection->SetActive(!room.has_value());
   if (!room) return;
-  if (NameLabel) NameLabel->SetText(engine::Arabic::Fix(room->name.value_or("")));
+  if (NameLabel) NameLabel->SetText(room->name.value_or(""));
   SetIcon(ColorSprite, UIHelper::GetColorIcon(room->color.value_or("white")));
   SetIcon(RankSprite, UIHelper::GetRank(room->rating));
   SetIcon(TimeSprite, UIHelper::GetTimeLimitIcon(room->timeLimit));
