@@ -59,9 +59,9 @@ eui::Panel& Card(engine::Object& parent, const std::string& name, glm::vec2 at, 
   return Colour(card, Sel::UserContextBackgroundColor);
 }
 
-eui::Label& CardHeading(engine::Object& card, const std::string& term, float y = 18) {
+eui::Label& CardHeading(engine::Object& card, const std::string& term, float y = 18, float width = 560) {
   eui::Label& l = Text(card, "Heading", term, true, 30, eui::FontWeight::Bold);
-  l.Place({0, 0}, {0, 0}, {30, y}, {560, 48});
+  l.Place({0, 0}, {0, 0}, {30, y}, {width, 48});
   return l;
 }
 
@@ -283,18 +283,18 @@ engine::Object& AccountRight(engine::Object& parent) {
   // Guest: a server account that is not registered yet.
   eui::Panel& guest = Card(root.object(), "GuestPanel", at, size);
   CardHeading(guest.object(), "account_heading_guest");
-  Message(guest.object(), "account_message_guest", {30, 76}, {680, 150});
+  Message(guest.object(), "account_message_guest", {30, 76}, {680, 120});
   eui::Button& reg = Action(guest.object(), "RegisterButton", "generic_term_register", eui::ButtonRole::Primary,
-                            "auth_email", {30, 240}, {330, 76});
+                            "auth_email", {30, 208}, {330, 76});
   reg.onClick.Connect([&panel] { panel.Register(); });
   Tracks(reg, AnalyticsBinding::Events::AccountRegister);
   reg.object().AddComponent<NetworkBinding>(NetworkBinding::Selection::GuestRegisterButton,
                                             BindingTargets::Interactable(reg));
   eui::Button& edit = Action(guest.object(), "EditInfoButton", "account_button_edit_info", eui::ButtonRole::Secondary,
-                             "settings", {380, 240}, {330, 76});
+                             "settings", {380, 208}, {330, 76});
   ShowsPanel(edit, PanelKey::Panel_EditInfo);
   Tracks(edit, AnalyticsBinding::Events::AccountEditInfo);
-  Action(guest.object(), "LogoutButton", "generic_term_logout", eui::ButtonRole::Danger, "exit", {30, 330}, {680, 40})
+  Action(guest.object(), "LogoutButton", "generic_term_logout", eui::ButtonRole::Danger, "exit", {30, 298}, {680, 64})
       .onClick.Connect([&panel] { panel.Logout(); });
   panel.GuestPanel = &guest.object();
 
@@ -323,9 +323,9 @@ engine::Object& AccountLeft(engine::Object& parent) {
   root.Stretch();
   const float width = 740;
   eui::Panel& online = Card(root.object(), "OnlineStats", {0, 0}, {width, 300});
-  CardHeading(online.object(), "account_heading_online_stats");
+  CardHeading(online.object(), "account_heading_online_stats", 18, 380);
   eui::Label& legend = Muted(Text(online.object(), "Legend", "account_label_wins_losses", true, 22));
-  legend.Place({1, 0}, {1, 0}, {-30, 26}, {300, 36});
+  legend.Place({1, 0}, {1, 0}, {-30, 26}, {280, 36});
   legend.halign = eui::HAlign::Right;
   StatRow(online.object(), "Ranked", "generic_term_ranked", true, AS::RankedWins, AS::RankedLoses, 80, width);
   StatRow(online.object(), "Practice", "generic_term_practice", true, AS::PracticeWins, AS::PracticeLoses, 150, width);
