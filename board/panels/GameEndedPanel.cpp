@@ -84,6 +84,9 @@ void SetCell(engine::Object& cell, int delta) {
 }  // namespace
 
 void GameEndedPanel::UpdateRewards(int rating, int coins) {
+  // Without a reward row the card loses its height rather than showing an empty band.
+  if (RewardWidget && RewardWidget->parent())
+    if (ui::Widget* card = ui::WidgetOf(*RewardWidget->parent())) card->sizeDelta.y = rating == 0 && coins == 0 ? 470 : 640;
   if (rating == 0 && coins == 0) {
     if (RewardWidget) RewardWidget->SetActive(false);
     return;

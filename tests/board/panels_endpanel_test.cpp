@@ -97,6 +97,9 @@ TEST_P(EndPanelRewards, CellsShowSignedChangesAndGoWhenZero) {
   panel->TransitionIn();
   Frame();  // destroyed cells leave at the end of the frame
   EXPECT_EQ(panel->RewardWidget->activeSelf(), c.widget);
+  // The card keeps no empty band where the rewards would be.
+  const engine::ui::Widget* card = engine::ui::WidgetOf(*panel->RewardWidget->parent());
+  EXPECT_EQ(card->sizeDelta.y < 600, !c.widget);
   if (!c.widget) return;
   EXPECT_EQ(Cell("Rating") != nullptr, c.ratingCell);
   EXPECT_EQ(Cell("Coins") != nullptr, c.coinCell);
