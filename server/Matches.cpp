@@ -322,7 +322,8 @@ Json Match::Rematch(int seat) {
     return OkReply();
   }
   rematchDone_ = true;
-  MatchRequest next{kind_, seats_[1].id, seats_[0].id, timeLimitS_, name_};  // colours change sides
+  // Same colours: the clients start the next game with the same players on the same sides.
+  MatchRequest next{kind_, seats_[0].id, seats_[1].id, timeLimitS_, name_};
   auto         game = hub_.Create(next);
   if (!game) {
     PushBoth("rematch_failed", Json::object());

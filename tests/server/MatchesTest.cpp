@@ -167,7 +167,7 @@ TEST_F(MatchesTest, APlayerGonePastTheGracePeriodLosesOneBackInTimePlaysOn) {
   EXPECT_EQ(ResultOf(t.white->client->Take()).rawStatus, "won");
 }
 
-TEST_F(MatchesTest, RematchNeedsBothAndGivesANewGameWithColoursSwapped) {
+TEST_F(MatchesTest, RematchNeedsBothAndGivesANewGameOnTheSameSides) {
   auto t = Start(a, b);
   EXPECT_EQ(ReplyOf(t.white->Send(t.topic, "rematch"))["response"]["code"], 302);  // still running
   t.black->Send(t.topic, "surrender");
@@ -183,9 +183,10 @@ TEST_F(MatchesTest, RematchNeedsBothAndGivesANewGameWithColoursSwapped) {
   auto joined = t.black->Join(next);
   EXPECT_EQ(ReplyOf(joined)["status"], "ok");
   t.white->Join(next);
-  // Black of the first game opens the second.
+  // White of the first game opens the second; Black may not.
   Shadow fresh;
-  auto   first = t.black->Send(next, "play", {{"blocks", fresh.Move()}});
+  EXPECT_NE(ReplyOf(t.black->Send(next, "play", {{"blocks", fresh.Move()}}))["status"], "ok");
+  auto first = t.white->Send(next, "play", {{"blocks", fresh.Move()}});
   EXPECT_EQ(ReplyOf(first)["status"], "ok") << ReplyOf(first);
   EXPECT_EQ(ReplyOf(t.white->Send(t.topic, "rematch"))["response"]["code"], 302);  // already made
 }
