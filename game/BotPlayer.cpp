@@ -42,8 +42,9 @@ void BotPlayer::Run(const std::shared_ptr<Job>& job, GameState gameState) {
       if (move) nextMove = std::move(move);
       job->failure = std::move(failure);
     }
+    // Under the lock: a move in the slot and "still thinking" are never seen together.
+    job->done = true;
   }
-  job->done = true;
 }
 
 bool BotPlayer::TurnEnded(const std::optional<Move>&) {
