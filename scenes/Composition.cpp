@@ -11,6 +11,7 @@
 #include "engine/i18n/Localization.h"
 #include "game/GameContext.h"
 #include "game/GameManager.h"
+#include "game/OnlineViews.h"
 #include "game/GameUI.h"
 #include "net/http/APIManager.h"
 #include "net/state/Connections.h"
@@ -79,6 +80,8 @@ void GameSceneDidLoad(AppManager& app) {
   environment.isAnyTweening = [] { return SceneTweens::IsAnyTweening(); };
   environment.quit = [&app] { app.TransitionToMenuScene(); };
   environment.startGame = [&app](const GameContext& next) { app.TransitionToGameScene(next); };
+  environment.onlineView = OnlineViewFactory();
+  environment.spectatorView = SpectatorViewFactory();
   app.game = MakeOwned<GameManager>(*app.gameContext, std::move(environment));
 }
 

@@ -5,6 +5,7 @@
 #include "app/AppManager.h"
 #include "app/G.h"
 #include "board/panels/ChatPanel.h"
+#include "board/panels/GameSidepanel.h"
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Build.h"
 #include "game/GameContext.h"
@@ -58,6 +59,11 @@ Prefab WithChatButton(Prefab sidepanel) {
     chat.onClick.Connect([] {
       UIEvents::Panels::Show().Trigger(PanelKey::Panel_Chat, nullptr, PanelControllerKey::GameSidemenu);
     });
+    // One of the online buttons: shown only in online games, with draw and surrender.
+    if (auto* panel = root.GetComponent<GameSidepanel>()) {
+      panel->OnlineButtons.push_back(&chat.object());
+      chat.object().SetActive(false);
+    }
     return root;
   };
 }

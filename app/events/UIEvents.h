@@ -52,6 +52,7 @@ enum class PanelKey : std::int32_t {
   Panel_Settings = 4,
   Panel_Leaders = 5,
   Panel_ChooseGameMode = 6,
+  Panel_Online = 7,
   Panel_Singleplayer = 9,
   Panel_Rooms = 10,
   Panel_Matchmaking = 11,

@@ -18,7 +18,7 @@ using Tundrel::SmartButton;
 TEST(PanelTitles, EveryKeyHasItsTitleTerm) {
   const std::pair<int, const char*> table[] = {
       {0, ""},  {1, ""},  {2, "generic_term_account"},  {4, "generic_term_settings"},
-      {5, "generic_term_leaderboards"},  {6, "generic_term_play"},  {7, ""},  {8, ""},
+      {5, "generic_term_leaderboards"},  {6, "generic_term_play"},  {7, "generic_term_online"},  {8, ""},
       {9, "generic_term_singleplayer"},  {10, "generic_term_rooms"},  {11, "generic_term_matchmaking"},
       {12, "room_title_room"},  {13, ""},  {14, "room_title_room"},  {15, ""},  {16, ""},  {17, ""},  {18, ""},
       {19, ""},  {20, ""},  {21, ""},  {22, "generic_term_support"},  {23, "account_button_edit_info"},

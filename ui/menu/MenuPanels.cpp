@@ -34,13 +34,6 @@ eui::Button& ShowButton(engine::Object& parent, const std::string& name, const s
   return b;
 }
 
-eui::Label& Heading(engine::Object& parent, const std::string& term, glm::vec2 at) {
-  eui::Label& l = eui::MakeLabel(parent, "Heading", term, true, 40);
-  l.weight = eui::FontWeight::Bold;
-  l.Place({0, 0}, {0, 0}, at, {700, 60});
-  return l;
-}
-
 // A caption above a row of choices.
 void Section(engine::Object& parent, const std::string& term, float y) {
   eui::Label& l = eui::MakeLabel(parent, "Section", term, true, 28);
@@ -76,8 +69,7 @@ eui::ToggleGroup& ChoiceRow(engine::Object& parent, const std::string& name, flo
 engine::Object& MainMenu(engine::Object& parent) {
   eui::Widget& root = eui::MakeContainer(parent, "MainMenu");
   root.Stretch();
-  Heading(root.object(), "generic_term_play", {60, 30});
-  ShowButton(root.object(), "PlayButton", "generic_term_play", PanelKey::Panel_ChooseGameMode, "play", {60, 120},
+  ShowButton(root.object(), "PlayButton", "generic_term_play", PanelKey::Panel_ChooseGameMode, "play", {60, 30},
              eui::ButtonRole::Primary);
   return root.object();
 }

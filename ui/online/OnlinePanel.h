@@ -6,7 +6,7 @@
 #include "ui/panels/PanelBehavior.h"
 
 // The online menu's screen key. PanelKey has no member for it yet; 7 names no other screen.
-inline constexpr PanelKey kPanelOnline = static_cast<PanelKey>(7);
+inline constexpr PanelKey kPanelOnline = PanelKey::Panel_Online;
 
 class OnlinePanel : public PanelBehavior {
  public:

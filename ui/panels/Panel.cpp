@@ -32,6 +32,7 @@ std::string_view PanelExtensions::Title(PanelKey panel) {
     case PanelKey::Panel_Settings: return Term("generic_term_settings");
     case PanelKey::Panel_Leaders: return Term("generic_term_leaderboards");
     case PanelKey::Panel_ChooseGameMode: return Term("generic_term_play");
+    case PanelKey::Panel_Online: return Term("generic_term_online");
     case PanelKey::Panel_Singleplayer: return Term("generic_term_singleplayer");
     case PanelKey::Panel_Rooms: return Term("generic_term_rooms");
     case PanelKey::Panel_Matchmaking: return Term("generic_term_matchmaking");
@@ -54,6 +55,7 @@ std::string PanelExtensions::Name(PanelKey panel) {
     VESK_PANEL_NAME(Panel_Settings)
     VESK_PANEL_NAME(Panel_Leaders)
     VESK_PANEL_NAME(Panel_ChooseGameMode)
+    VESK_PANEL_NAME(Panel_Online)
     VESK_PANEL_NAME(Panel_Singleplayer)
     VESK_PANEL_NAME(Panel_Rooms)
     VESK_PANEL_NAME(Panel_Matchmaking)
