@@ -7,7 +7,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UITweens.h"
-#include "theme/SpriteSize.h"
 #include "ui/bindings/ProgressBar.h"
 
 namespace eui = engine::ui;
@@ -68,7 +67,8 @@ BindingTarget ImageSprite(eui::Image& image, bool nativeSize) {
       return;
     }
     if (nativeSize) {
-      SetSpriteNativeSize(image, *s->name);
+      image.sprite = *s->name;
+      image.SetNativeSize();
     } else {
       image.sprite = *s->name;
     }

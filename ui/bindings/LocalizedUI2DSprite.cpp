@@ -2,7 +2,6 @@
 
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Image.h"
-#include "theme/SpriteSize.h"
 #include "ui/bindings/UIHelper.h"
 
 void LocalizedUI2DSprite::OnEnable() {
@@ -10,6 +9,8 @@ void LocalizedUI2DSprite::OnEnable() {
   if (!image) return;
   const engine::Localization* localization =
       image->localization() ? image->localization() : engine::Localization::Current();
-  if (auto sprite = UIHelper::GetLocalizedSpriteFromSpriteSheet(spritePrefix, localization))
-    SetSpriteNativeSize(*image, *sprite);
+  if (auto sprite = UIHelper::GetLocalizedSpriteFromSpriteSheet(spritePrefix, localization)) {
+    image->sprite = *sprite;
+    image->SetNativeSize();
+  }
 }

@@ -4,7 +4,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "theme/SpriteSize.h"
 #include "ui/bindings/UIHelper.h"
 #include "ui/dialogs/FlatButton.h"
 
@@ -40,7 +39,10 @@ void SmartDialog::Config(DialogMeta m) {
     if (button->backgroundLabel) button->backgroundLabel->SetText(b.title);
     if (button->iconSprite) {
       std::optional<std::string> sprite = UIHelper::GetSpriteFromSpriteSheet(b.icon);
-      if (sprite) SetSpriteNativeSize(*button->iconSprite, *sprite);
+      if (sprite) {
+        button->iconSprite->sprite = *sprite;
+        button->iconSprite->SetNativeSize();
+      }
       button->iconSprite->object().SetActive(sprite.has_value());
     }
     button->Track(b.analyticsEvent);
