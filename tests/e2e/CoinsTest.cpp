@@ -69,7 +69,7 @@ TEST_F(AdvertTest, FinishedAdvertIsCreditedOnceAndItsIdDropped) {
   WatchAdvertUntilCredited(StartClient(kStartGameAfterAdvert));
 }
 
-TEST_F(AdvertTest, DISABLED_FinishedAdvertShowsInTheCoinBalance) {  // waits for the menu's info bar
+TEST_F(AdvertTest, FinishedAdvertShowsInTheCoinBalance) {
   ClientInstance& client = StartClient(kStartGameAfterAdvert);
   ASSERT_NO_FATAL_FAILURE(WatchAdvertUntilCredited(client));
   // The same installation started again opens on the menu with the new balance.
@@ -77,23 +77,26 @@ TEST_F(AdvertTest, DISABLED_FinishedAdvertShowsInTheCoinBalance) {  // waits for
   EXPECT_EQ(again.Wait(40s), 0) << again.Output();
 }
 
-TEST_F(CoinsTest, DISABLED_InfoBarShowsTheGuestsCoinsAndConnection) {  // waits for the menu's info bar
+TEST_F(CoinsTest, InfoBarShowsTheGuestsCoinsAndConnection) {
   ClientInstance& client = StartClient(
       "wait 1\n"
       "press Language_English\n"
       "wait 6\n"
       "expect " + std::to_string(kStart) + "\n" +
+      "# the network button's dialog tells the state\n"
+      "press NetworkButton\n"
+      "wait 1\n"
       "expect Connected\n");
   EXPECT_EQ(client.Wait(40s), 0) << client.Output();
 }
 
-TEST_F(CoinsTest, DISABLED_ClaimedDailyRewardRaisesTheCoinsShown) {  // waits for the main menu's claim button
+TEST_F(CoinsTest, ClaimedDailyRewardRaisesTheCoinsShown) {
   ClientInstance& client = StartClient(
       "wait 1\n"
       "press Language_English\n"
       "# online, and three stacks accumulated\n"
       "wait 6\n"
-      "press Claim your reward!\n"
+      "press ClaimRewardButton\n"
       "wait 2\n"
       "expect " + std::to_string(kStart + 3 * kStack) + "\n");
   EXPECT_EQ(client.Wait(40s), 0) << client.Output();
