@@ -33,6 +33,7 @@ class RemoteGameView final : public GameView, private MatchChannel::Delegate {
   void AttemptRematch() override;
   // Stops sending chat and leaves the match channel.
   void CleanUp() override;
+  const GameState* state() const override { return &gameState; }
 
   MatchChannel* matchChannel() const { return matchChannel_.get(); }
 

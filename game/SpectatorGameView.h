@@ -28,6 +28,7 @@ class SpectatorGameView final : public GameView, private SpectatorSessionChannel
   void AttemptRematch() override;
   // Leaves the spectator channel.
   void CleanUp() override;
+  const GameState* state() const override { return &gameState; }
 
   SpectatorSessionChannel* sessionChannel() const { return sessionChannel_.get(); }
 
