@@ -82,7 +82,7 @@ engine::Object& BuildRematchPanel(engine::Object& parent, IRunningGame* game) {
   status.color = style.textMuted;
   panel.rematchStatusLabel = &status;
 
-  ui::Panel& cost = ui::MakePanel(card.object(), "Cost", ui::StyleColor::Background);
+  ui::Panel& cost = ui::MakePanel(card.object(), "Cost", ui::StyleColor::SurfaceRaised);
   cost.Place({0.5f, 0}, {0.5f, 0}, {0, 362}, {220, 76});
   cost.cornerRadius = 38;
   cost.raycastTarget = false;
