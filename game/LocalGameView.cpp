@@ -6,6 +6,7 @@
 #include "app/events/UIEvents.h"
 #include "app/log/Logger.h"
 #include "game/GameData.h"
+#include "game/PlayedMove.h"
 
 LocalGameView::LocalGameView(GameContext context, GameEventQueue& queue)
     : gameContext(std::move(context)), gameState(gameContext.state), eventQueue(queue) {
@@ -20,15 +21,10 @@ LocalGameView::~LocalGameView() { GameData::DetachFromGameState(); }
 bool LocalGameView::singlePlayer() const { return (gameState.mode().gameType & eGameType_Single) != 0; }
 
 void LocalGameView::ProcessMove(const Move& move) {
-  const ZKPiece piece = gameState.board()[static_cast<std::size_t>(move.start.index())];
-  const bool promotes = move.destination().kingability() && piece.type == ePieceType_Reg;
-  // Apply refuses an illegal move before anything changes, so the stack stays in step.
-  GameState next = gameState.Apply(move);
-  undoStack.push_back(UndoFrame{move, promotes, gameState});
-  gameState = std::move(next);
-
-  eventQueue.Enqueue<GameEvents::Move>(move, gameState);
-  if (promotes) eventQueue.Enqueue<GameEvents::Promote>(move.destination());
+  GameState before = gameState;
+  // Refused before anything changes when illegal, so the stack stays in step.
+  const bool promotes = PlayedMove::Apply(gameState, move, eventQueue);
+  undoStack.push_back(UndoFrame{move, promotes, std::move(before)});
 
   if (gameState.status() != eGameStatus_Running) {
     if (singlePlayer()) GameData::Process(gameState);

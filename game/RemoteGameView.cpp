@@ -7,6 +7,7 @@
 #include "app/events/UIEvents.h"
 #include "app/log/Logger.h"
 #include "game/ChatManager.h"
+#include "game/PlayedMove.h"
 #include "rules/MoveExtensions.h"
 
 namespace {
@@ -133,21 +134,12 @@ void RemoteGameView::OnGameState(const GameState::Serialized& serializedState) {
 }
 
 void RemoteGameView::OnPlay(const NetMove& netMove) {
-  std::optional<Move> move;
-  try {
-    move = MoveExtensions::ToGame(netMove);
-  } catch (const std::invalid_argument& e) {
-    G::Log().Warn(std::string("server move unreadable: ") + e.what());
-  }
-  if (!move || !gameState.Validate(*move)) {
+  const std::optional<Move> move = PlayedMove::FromServer(gameState, netMove);
+  if (!move) {
     if (matchChannel_ && !channelLeft_) matchChannel_->RequestGameState();
     return;
   }
-  const ZKPiece piece = gameState.board()[static_cast<std::size_t>(move->start.index())];
-  const bool promotes = move->destination().kingability() && piece.type == ePieceType_Reg;
-  gameState = gameState.Apply(*move);
-  q.Enqueue<GameEvents::Move>(*move, gameState);
-  if (promotes) q.Enqueue<GameEvents::Promote>(move->destination());
+  PlayedMove::Apply(gameState, *move, q);
   if (gameState.status() == eGameStatus_Running) q.Enqueue<GameEvents::NewTurn>(gameState);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/G.h"
 #include "app/log/Logger.h"
+#include "game/PlayedMove.h"
 #include "rules/MoveExtensions.h"
 
 namespace {
@@ -112,21 +113,12 @@ void SpectatorGameView::OnGameState(const GameState::Serialized& serializedState
 void SpectatorGameView::OnPlay(const NetMove& netMove) {
   // The first position already holds every move played before it.
   if (!gameStarted) return;
-  std::optional<Move> move;
-  try {
-    move = MoveExtensions::ToGame(netMove);
-  } catch (const std::invalid_argument& e) {
-    G::Log().Warn(std::string("server move unreadable: ") + e.what());
-  }
-  if (!move || !gameState.Validate(*move)) {
+  const std::optional<Move> move = PlayedMove::FromServer(gameState, netMove);
+  if (!move) {
     if (sessionChannel_ && !channelLeft_) sessionChannel_->RequestGameState();
     return;
   }
-  const ZKPiece piece = gameState.board()[static_cast<std::size_t>(move->start.index())];
-  const bool promotes = move->destination().kingability() && piece.type == ePieceType_Reg;
-  gameState = gameState.Apply(*move);
-  q.Enqueue<GameEvents::Move>(*move, gameState);
-  if (promotes) q.Enqueue<GameEvents::Promote>(move->destination());
+  PlayedMove::Apply(gameState, *move, q);
   if (gameState.status() == eGameStatus_Running) q.Enqueue<GameEvents::NewTurn>(gameState);
 }
 
