@@ -19,6 +19,12 @@ bool Component::IsActiveAndEnabled() const {
 Object::Object(Engine& engine, Object* parent, std::string name)
     : engine_(&engine), parent_(parent), name_(std::move(name)) {}
 
+std::size_t Object::liveChildCount() const {
+  std::size_t n = 0;
+  for (const auto& c : children_) n += c->IsDestroyed() ? 0 : 1;
+  return n;
+}
+
 Object::~Object() = default;
 
 Object* Object::Find(std::string_view path) const {

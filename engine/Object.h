@@ -71,6 +71,8 @@ class Object {
   Object* parent() const { return parent_; }
   std::size_t childCount() const { return children_.size(); }
   Object& child(std::size_t index) const { return *children_.at(index); }
+  // Children not waiting for the end-of-frame destroy (lists that rebuild within a frame).
+  std::size_t liveChildCount() const;
   // The direct child of that name, or a path of names joined by '/'.
   Object* Find(std::string_view path) const;
   Object& CreateChild(std::string name);

@@ -74,12 +74,6 @@ void AttachTurnClock(engine::Object& panelRoot, GameSidepanel& panel) {
   panel.timer = &adapter;
 }
 
-Panel Entry(PanelKey key, Prefab prefab) {
-  Panel p;
-  p.Name = key;
-  p.Prefab = std::move(prefab);
-  return p;
-}
 
 }  // namespace
 
@@ -123,13 +117,13 @@ void BuildGameCanvas(engine::Engine& engine, std::unique_ptr<IRunningGame> runni
   menu.ID = PanelControllerKey::GameSidemenu;
   menu.ParentPrefab = BuildFadingParent;
   menu.Panels = {
-      Entry(PanelKey::Panel_Game, [game](engine::Object& parent) -> engine::Object& {
+      Panel::Of(PanelKey::Panel_Game, [game](engine::Object& parent) -> engine::Object& {
         return BuildSceneSidepanel(parent, game);
       }),
-      Entry(PanelKey::Panel_Rematch, [game](engine::Object& parent) -> engine::Object& {
+      Panel::Of(PanelKey::Panel_Rematch, [game](engine::Object& parent) -> engine::Object& {
         return BuildRematchPanel(parent, game);
       }),
-      Entry(PanelKey::Panel_NetworkLost, [game](engine::Object& parent) -> engine::Object& {
+      Panel::Of(PanelKey::Panel_NetworkLost, [game](engine::Object& parent) -> engine::Object& {
         return BuildNetworkLostPanel(parent, game);
       }),
   };

@@ -38,14 +38,6 @@ void StartGame(const GameContext& context) {
   }
 }
 
-Panel Entry(PanelKey key, Prefab prefab, bool bar) {
-  Panel p;
-  p.Name = key;
-  p.Prefab = std::move(prefab);
-  p.WantsNavigationBar = bar;
-  p.WantsBackButton = bar;
-  return p;
-}
 
 eui::Canvas& ThemedCanvas(engine::Engine& e, const char* name) {
   eui::Canvas& canvas = eui::MakeCanvas(e, name, engine::Localization::Current());
@@ -111,9 +103,9 @@ void BuildMenuScene(engine::Engine& e) {
   menu.NavigationBar = &bar;
   menu.ParentPrefab = BuildFadingParent;
   menu.StartingPanel = PanelKey::Panel_Main;
-  menu.Panels = {Entry(PanelKey::Panel_Main, MenuPanels::MainMenu, false),
-                 Entry(PanelKey::Panel_ChooseGameMode, MenuPanels::ChooseGameMode, true),
-                 Entry(PanelKey::Panel_Singleplayer, MenuPanels::Singleplayer(BindSingleplayer), true)};
+  menu.Panels = {Panel::Of(PanelKey::Panel_Main, MenuPanels::MainMenu, false),
+                 Panel::Of(PanelKey::Panel_ChooseGameMode, MenuPanels::ChooseGameMode, true),
+                 Panel::Of(PanelKey::Panel_Singleplayer, MenuPanels::Singleplayer(BindSingleplayer), true)};
 
   // The left stack shows the companion screen of the right one's key, when it has one.
   eui::Widget& leftArea = eui::MakeContainer(root, "MenuLeft");

@@ -20,14 +20,6 @@ namespace eui = engine::ui;
 
 namespace {
 
-Panel Entry(PanelKey key, Prefab prefab) {
-  Panel p;
-  p.Name = key;
-  p.Prefab = std::move(prefab);
-  p.WantsNavigationBar = true;
-  p.WantsBackButton = true;
-  return p;
-}
 
 // The chat's colours from the current theme; the board layer does not read themes.
 ChatPanelLook ChatLook() {
@@ -91,18 +83,18 @@ void AddOnlineScreens(MenuScreens& screens) {
     G::App().TransitionToGameScene(GameContext(game, type));
   });
   using namespace OnlineTemplates;
-  screens.right.push_back(Entry(kPanelOnline, Online));
-  screens.right.push_back(Entry(PanelKey::Panel_Matchmaking, Matchmaking));
-  screens.right.push_back(Entry(PanelKey::Panel_Rooms, RoomDetails));
-  screens.left.push_back(Entry(PanelKey::Panel_Rooms, RoomList));
-  screens.right.push_back(Entry(PanelKey::Panel_CreateRoom, CreateRoomOptions));
-  screens.left.push_back(Entry(PanelKey::Panel_CreateRoom, CreateRoom));
-  screens.right.push_back(Entry(PanelKey::Panel_CreatingRoom, CreatingRoomWait));
-  screens.left.push_back(Entry(PanelKey::Panel_CreatingRoom, CreatingRoom));
-  screens.right.push_back(Entry(PanelKey::Panel_Games, GameDetails));
-  screens.left.push_back(Entry(PanelKey::Panel_Games, GameList));
-  screens.right.push_back(Entry(PanelKey::Panel_Leaders, LeaderboardOwn));
-  screens.left.push_back(Entry(PanelKey::Panel_Leaders, Leaderboard));
+  screens.right.push_back(Panel::Of(kPanelOnline, Online, true));
+  screens.right.push_back(Panel::Of(PanelKey::Panel_Matchmaking, Matchmaking, true));
+  screens.right.push_back(Panel::Of(PanelKey::Panel_Rooms, RoomDetails, true));
+  screens.left.push_back(Panel::Of(PanelKey::Panel_Rooms, RoomList, true));
+  screens.right.push_back(Panel::Of(PanelKey::Panel_CreateRoom, CreateRoomOptions, true));
+  screens.left.push_back(Panel::Of(PanelKey::Panel_CreateRoom, CreateRoom, true));
+  screens.right.push_back(Panel::Of(PanelKey::Panel_CreatingRoom, CreatingRoomWait, true));
+  screens.left.push_back(Panel::Of(PanelKey::Panel_CreatingRoom, CreatingRoom, true));
+  screens.right.push_back(Panel::Of(PanelKey::Panel_Games, GameDetails, true));
+  screens.left.push_back(Panel::Of(PanelKey::Panel_Games, GameList, true));
+  screens.right.push_back(Panel::Of(PanelKey::Panel_Leaders, LeaderboardOwn, true));
+  screens.left.push_back(Panel::Of(PanelKey::Panel_Leaders, Leaderboard, true));
 }
 
 void AddOnlineGameScreens(std::vector<Panel>& sidemenu, IRunningGame*) {

@@ -70,11 +70,7 @@ void ChatPanel::OnEnable() {
 void ChatPanel::OnDisable() { UIEvents::Game::ChatReceived().Unsubscribe(this, &ChatPanel::OnChatReceived); }
 
 int ChatPanel::RowAmount() const {
-  if (!table) return 0;
-  int n = 0;
-  for (std::size_t i = 0; i < table->object().childCount(); ++i)
-    if (!table->object().child(i).IsDestroyed()) ++n;
-  return n;
+  return table ? static_cast<int>(table->object().liveChildCount()) : 0;
 }
 
 void ChatPanel::UpdateConsentButton() {

@@ -6,6 +6,7 @@
 #include "app/AppManager.h"
 #include "app/persistence/DataManager.h"
 #include "engine/i18n/Localization.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Sprites.h"
 #include "net/state/NetworkState.h"
 
@@ -131,4 +132,10 @@ std::string UIHelper::TimeLimitIconName(int timeLimit) {
 
 std::optional<std::string> UIHelper::GetTimeLimitIcon(int timeLimit) {
   return GetSpriteFromSpriteSheet(TimeLimitIconName(timeLimit));
+}
+
+void UIHelper::ShowIcon(engine::ui::Image* image, const std::optional<std::string>& sprite) {
+  if (!image) return;
+  image->sprite = sprite.value_or("");
+  image->object().SetActive(sprite.has_value());
 }

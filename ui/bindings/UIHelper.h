@@ -13,6 +13,7 @@ namespace engine {
 class Localization;
 }
 namespace engine::ui {
+class Image;
 class SpriteSheet;
 }
 namespace NetworkState {
@@ -26,6 +27,8 @@ struct UIHelper {
 
   // The sheet sprite showing `name` ("rank-1-icon", "confirm-icon", ...), absent if none.
   static std::optional<std::string> GetSpriteFromSpriteSheet(std::string_view name);
+  // Shows `sprite` on `image`, or hides the image when there is none (null image: nothing).
+  static void ShowIcon(engine::ui::Image* image, const std::optional<std::string>& sprite);
   // `prefix` + "-ar" when the current language is Arabic, else `prefix` + "-en".
   static std::optional<std::string> GetLocalizedSpriteFromSpriteSheet(std::string_view prefix,
                                                                       const engine::Localization* localization);

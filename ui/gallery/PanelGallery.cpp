@@ -44,14 +44,6 @@ eui::Label& Text(engine::Object& parent, const std::string& name, const std::str
   return l;
 }
 
-Panel Entry(PanelKey key, Prefab prefab, bool bar) {
-  Panel p;
-  p.Name = key;
-  p.Prefab = std::move(prefab);
-  p.WantsNavigationBar = bar;
-  p.WantsBackButton = bar;
-  return p;
-}
 
 // Sample players for the screens: a ghost, a guest and a registered player with a
 // rating, coins, results and a leaderboard around them.
@@ -135,14 +127,14 @@ void BuildPanelGallery(engine::Engine& engine) {
   PanelController& left = leftArea.object().AddComponent<PanelController>();
   left.ParentPrefab = BuildFadingParent;
   menu.SubPanelController = &left;
-  menu.Panels = {Entry(PanelKey::Panel_Main, MenuPanels::MainMenu, false),
-                 Entry(PanelKey::Panel_Account, AccountScreens::AccountRight, true),
-                 Entry(PanelKey::Panel_EditInfo, AccountScreens::EditInfoRight, true),
-                 Entry(PanelKey::Panel_Settings, AccountScreens::SettingsRight, true)};
-  left.Panels = {Entry(PanelKey::Panel_Main, AccountScreens::MainMenuLeft, false),
-                 Entry(PanelKey::Panel_Account, AccountScreens::AccountLeft, false),
-                 Entry(PanelKey::Panel_EditInfo, AccountScreens::EditInfoLeft, false),
-                 Entry(PanelKey::Panel_Settings, AccountScreens::SettingsLeft, false)};
+  menu.Panels = {Panel::Of(PanelKey::Panel_Main, MenuPanels::MainMenu, false),
+                 Panel::Of(PanelKey::Panel_Account, AccountScreens::AccountRight, true),
+                 Panel::Of(PanelKey::Panel_EditInfo, AccountScreens::EditInfoRight, true),
+                 Panel::Of(PanelKey::Panel_Settings, AccountScreens::SettingsRight, true)};
+  left.Panels = {Panel::Of(PanelKey::Panel_Main, AccountScreens::MainMenuLeft, false),
+                 Panel::Of(PanelKey::Panel_Account, AccountScreens::AccountLeft, false),
+                 Panel::Of(PanelKey::Panel_EditInfo, AccountScreens::EditInfoLeft, false),
+                 Panel::Of(PanelKey::Panel_Settings, AccountScreens::SettingsLeft, false)};
   AccountScreens::InfoBar(root);
 
   // Right column: the sample players and each kind of dialog.

@@ -10,11 +10,6 @@ using engine::Term;
 
 namespace {
 
-void SetIcon(engine::ui::Image* image, const std::optional<std::string>& sprite) {
-  if (!image) return;
-  image->sprite = sprite.value_or("");
-  image->object().SetActive(sprite.has_value());
-}
 
 std::string Name(const QXNetwork::Player& p) { return p.username.value_or(""); }
 
@@ -25,8 +20,8 @@ std::string Name(const QXNetwork::Player& p) { return p.username.value_or(""); }
 void GameRow::Config(const QXNetwork::Game& g) {
   game = g;
   if (NameLabel) NameLabel->SetText(g.name.value_or(""));
-  SetIcon(RankSprite, UIHelper::GetRank(g.rating()));
-  SetIcon(TimeSprite, UIHelper::GetTimeLimitIcon(g.timeLimit));
+  UIHelper::ShowIcon(RankSprite, UIHelper::GetRank(g.rating()));
+  UIHelper::ShowIcon(TimeSprite, UIHelper::GetTimeLimitIcon(g.timeLimit));
   if (PlayersLabel) PlayersLabel->SetText(Name(g.whitePlayer) + "  \xE2\x80\x94  " + Name(g.blackPlayer));
   object().SetName("Game_" + g.id.value_or(""));
 }
@@ -44,11 +39,7 @@ void GamePanel::Awake() {
 }
 
 int GamePanel::GameAmount() const {
-  if (!grid) return 0;
-  int n = 0;
-  for (std::size_t i = 0; i < grid->childCount(); ++i)
-    if (!grid->child(i).IsDestroyed()) ++n;
-  return n;
+  return grid ? static_cast<int>(grid->liveChildCount()) : 0;
 }
 
 GameRow* GamePanel::FindRow(const std::string& gameId) const {
@@ -174,8 +165,8 @@ void GamePanelRight::OnGameSelectionChanged(const std::optional<QXNetwork::Game>
   if (NameLabel) NameLabel->SetText(game->name.value_or(""));
   if (WhiteLabel) WhiteLabel->SetText(Name(game->whitePlayer));
   if (BlackLabel) BlackLabel->SetText(Name(game->blackPlayer));
-  SetIcon(RankSprite, UIHelper::GetRank(game->rating()));
-  SetIcon(TimeSprite, UIHelper::GetTimeLimitIcon(game->timeLimit));
+  UIHelper::ShowIcon(RankSprite, UIHelper::GetRank(game->rating()));
+  UIHelper::ShowIcon(TimeSprite, UIHelper::GetTimeLimitIcon(game->timeLimit));
 }
 
 void GamePanelRight::JoinPressed() { UIEvents::GamePanel::JoinGamePressed().Trigger(); }

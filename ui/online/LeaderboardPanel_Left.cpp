@@ -39,11 +39,7 @@ void LeaderboardPanel_Left::Awake() {
 }
 
 int LeaderboardPanel_Left::RowAmount() const {
-  if (!grid) return 0;
-  int n = 0;
-  for (std::size_t i = 0; i < grid->childCount(); ++i)
-    if (!grid->child(i).IsDestroyed()) ++n;
-  return n;
+  return grid ? static_cast<int>(grid->liveChildCount()) : 0;
 }
 
 void LeaderboardPanel_Left::OnEnable() { Rebuild(); }

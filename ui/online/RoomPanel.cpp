@@ -7,24 +7,14 @@
 
 using engine::Term;
 
-namespace {
-
-void SetIcon(engine::ui::Image* image, const std::optional<std::string>& sprite) {
-  if (!image) return;
-  image->sprite = sprite.value_or("");
-  image->object().SetActive(sprite.has_value());
-}
-
-}  // namespace
-
 // --- row
 
 void RoomRow::Config(const QXNetwork::Room& room) {
   roomMeta = room;
   if (NameLabel) NameLabel->SetText(room.name.value_or(""));
-  SetIcon(ColorSprite, UIHelper::GetColorIcon(room.color.value_or("white")));
-  SetIcon(RankSprite, UIHelper::GetRank(room.rating));
-  SetIcon(TimeSprite, UIHelper::GetTimeLimitIcon(room.timeLimit));
+  UIHelper::ShowIcon(ColorSprite, UIHelper::GetColorIcon(room.color.value_or("white")));
+  UIHelper::ShowIcon(RankSprite, UIHelper::GetRank(room.rating));
+  UIHelper::ShowIcon(TimeSprite, UIHelper::GetTimeLimitIcon(room.timeLimit));
   if (Padlock) Padlock->SetActive(room.password.has_value() && !room.password->empty());
   object().SetName("Room_" + room.id.value_or(""));
 }
@@ -42,11 +32,7 @@ void RoomPanel::Awake() {
 }
 
 int RoomPanel::RoomAmount() const {
-  if (!grid) return 0;
-  int n = 0;
-  for (std::size_t i = 0; i < grid->childCount(); ++i)
-    if (!grid->child(i).IsDestroyed()) ++n;
-  return n;
+  return grid ? static_cast<int>(grid->liveChildCount()) : 0;
 }
 
 RoomRow* RoomPanel::FindRow(const std::string& roomId) const {

@@ -3,16 +3,6 @@
 #include "app/events/UIEvents.h"
 #include "ui/bindings/UIHelper.h"
 
-namespace {
-
-void SetIcon(engine::ui::Image* image, const std::optional<std::string>& sprite) {
-  if (!image) return;
-  image->sprite = sprite.value_or("");
-  image->object().SetActive(sprite.has_value());
-}
-
-}  // namespace
-
 void RoomPanelRight::OnEnable() {
   if (PasswordWidget) PasswordWidget->SetActive(false);
   if (WrongPasswordWidget) WrongPasswordWidget->SetActive(false);
@@ -36,9 +26,9 @@ void RoomPanelRight::OnRoomSelectionChanged(const std::optional<QXNetwork::Room>
   if (NoSelection) NoSelection->SetActive(!room.has_value());
   if (!room) return;
   if (NameLabel) NameLabel->SetText(room->name.value_or(""));
-  SetIcon(ColorSprite, UIHelper::GetColorIcon(room->color.value_or("white")));
-  SetIcon(RankSprite, UIHelper::GetRank(room->rating));
-  SetIcon(TimeSprite, UIHelper::GetTimeLimitIcon(room->timeLimit));
+  UIHelper::ShowIcon(ColorSprite, UIHelper::GetColorIcon(room->color.value_or("white")));
+  UIHelper::ShowIcon(RankSprite, UIHelper::GetRank(room->rating));
+  UIHelper::ShowIcon(TimeSprite, UIHelper::GetTimeLimitIcon(room->timeLimit));
 }
 
 void RoomPanelRight::OnWrongPasswordEntered() {

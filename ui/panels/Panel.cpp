@@ -1,5 +1,7 @@
 #include "ui/panels/Panel.h"
 
+#include <utility>
+
 #include <map>
 #include <stdexcept>
 
@@ -23,6 +25,15 @@ const Prefab& Panel::Load() const {
   if (Prefab) return Prefab;
   if (const ::Prefab* found = Prefabs::Find(TDPrefab.Path())) return *found;
   throw std::invalid_argument("No template for " + PanelExtensions::Name(Name) + " at \"" + TDPrefab.Path() + "\"");
+}
+
+Panel Panel::Of(PanelKey key, ::Prefab prefab, bool withBar) {
+  Panel p;
+  p.Name = key;
+  p.Prefab = std::move(prefab);
+  p.WantsNavigationBar = withBar;
+  p.WantsBackButton = withBar;
+  return p;
 }
 
 std::string_view PanelExtensions::Title(PanelKey panel) {

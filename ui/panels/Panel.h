@@ -33,6 +33,9 @@ struct Panel {
   bool WantsNavigationBar = false;
   bool WantsBackButton = false;
 
+  // A screen built by `prefab`; `withBar`: shown under the navigation bar with its back button.
+  static Panel Of(PanelKey key, ::Prefab prefab, bool withBar = false);
+
   // `Prefab` when given, else the template registered under TDPrefab's path; throws
   // std::invalid_argument when there is neither.
   const ::Prefab& Load() const;
