@@ -14,6 +14,12 @@
 using engine::Term;
 namespace ui = engine::ui;
 
+namespace {
+// The result card, and the share of it the reward row takes.
+constexpr float kCardHeight = 640;
+constexpr float kRewardRowHeight = 170;
+}  // namespace
+
 void GameEndedPlayer::Config(const GamePlayer* player) {
   const eColor color = player ? player->color : eColor_Unknown;
   if (WhitePieceSprite) WhitePieceSprite->SetActive(color == eColor_White);
@@ -86,7 +92,8 @@ void SetCell(engine::Object& cell, int delta) {
 void GameEndedPanel::UpdateRewards(int rating, int coins) {
   // Without a reward row the card loses its height rather than showing an empty band.
   if (RewardWidget && RewardWidget->parent())
-    if (ui::Widget* card = ui::WidgetOf(*RewardWidget->parent())) card->sizeDelta.y = rating == 0 && coins == 0 ? 470 : 640;
+    if (ui::Widget* card = ui::WidgetOf(*RewardWidget->parent()))
+      card->sizeDelta.y = rating == 0 && coins == 0 ? kCardHeight - kRewardRowHeight : kCardHeight;
   if (rating == 0 && coins == 0) {
     if (RewardWidget) RewardWidget->SetActive(false);
     return;
@@ -184,7 +191,7 @@ engine::Object& BuildGameEndedPanel(engine::Object& canvasRoot) {
   shade.object().AddComponent<ui::TweenAlpha>(0.0f, 1.0f).value.duration = 0.35f;
 
   ui::Panel& card = ui::MakePanel(container.object(), "Card", ui::StyleColor::Surface);
-  card.Place({0.5f, 0.5f}, {0, 0}, {780, 640});
+  card.Place({0.5f, 0.5f}, {0, 0}, {780, kCardHeight});
   card.cornerRadius = 32;
   card.shadowBlur = 30;
   card.outlineWidth = 2;

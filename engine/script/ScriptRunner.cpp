@@ -38,14 +38,15 @@ std::optional<double> Number(const std::string& s) {
   return v;
 }
 
-// "A B C" -> {"A B", "C"} when the last word is a number (or, with `firstIsNumber`,
-// {"A", "B C"} split after the first word); the whole text and "" otherwise.
-std::pair<std::string, std::string> SplitLast(const std::string& s, bool firstIsNumber = false) {
-  if (firstIsNumber) {
-    std::size_t sp = s.find(' ');
-    if (sp == std::string::npos) return {s, ""};
-    return {s.substr(0, sp), Trim(s.substr(sp + 1))};
-  }
+// "A B C" -> {"A", "B C"}; {s, ""} for a single word.
+std::pair<std::string, std::string> SplitFirstWord(const std::string& s) {
+  std::size_t sp = s.find(' ');
+  if (sp == std::string::npos) return {s, ""};
+  return {s.substr(0, sp), Trim(s.substr(sp + 1))};
+}
+
+// "A B 5" -> {"A B", "5"} when the last word is a number; {s, ""} otherwise.
+std::pair<std::string, std::string> SplitTrailingNumber(const std::string& s) {
   std::size_t sp = s.find_last_of(' ');
   if (sp == std::string::npos || !Number(s.substr(sp + 1))) return {s, ""};
   return {Trim(s.substr(0, sp)), s.substr(sp + 1)};
@@ -128,7 +129,7 @@ bool ScriptRunner::Load(std::string_view script, std::string* error) {
     if ((c.verb == "wait" || c.verb == "frames") && !Number(c.argument))
       return bad(c.verb + " needs a number, not \"" + c.argument + "\"");
     if (c.verb == "playout") {
-      auto [seconds, mode] = SplitLast(c.argument, true);
+      auto [seconds, mode] = SplitFirstWord(c.argument);
       if (!Number(seconds) || !(mode.empty() || mode == "capture"))
         return bad("playout needs seconds and optionally \"capture\", not \"" + c.argument + "\"");
     }
@@ -324,7 +325,7 @@ bool ScriptRunner::Execute(const Command& c) {
       Fail(c, "there is no game on the screen to play");
       return false;
     }
-    auto [seconds, mode] = SplitLast(c.argument, true);
+    auto [seconds, mode] = SplitFirstWord(c.argument);
     playoutUntil_ = engine().time().realTime + *Number(seconds);
     playoutToCapture_ = mode == "capture";
     pressCommand_ = c;
@@ -332,7 +333,7 @@ bool ScriptRunner::Execute(const Command& c) {
     return playoutUntil_ < 0 && !finished_;
   }
   if (c.verb == "waitfor") {
-    auto [what, seconds] = SplitLast(c.argument);
+    auto [what, seconds] = SplitTrailingNumber(c.argument);
     waitFor_ = what;
     waitForUntil_ = engine().time().realTime + (seconds.empty() ? 30.0 : *Number(seconds));
     pressCommand_ = c;
