@@ -92,4 +92,27 @@ inline std::optional<StoredUser> ProfileArrives(const ClientInstance& client, Mi
       timeout);
   return user;
 }
+
+// Language chosen, online for a moment (the global channel brings the account), then Play →
+// Online: the online menu is showing.
+inline const char* const kToOnlineMenu =
+    "waitfor Language_English 20\n"
+    "wait 1\n"
+    "press Language_English\n"
+    "wait 5\n"
+    "press PlayButton\n"
+    "waitfor OnlineButton 20\n"
+    "wait 0.5\n"
+    "press OnlineButton\n"
+    "waitfor RankedButton 20\n"
+    "wait 0.5\n";
+
+// The result title the end panel shows in a `dump`, or "" when there is none.
+inline std::string ResultOf(const std::string& screen) {
+  std::size_t panel = screen.find("GameEndedPanel");
+  if (panel == std::string::npos) return "";
+  for (const char* text : {"Victory", "Defeat", "Draw"})
+    if (screen.find("ResultLabel [text=\"" + std::string(text) + "\"", panel) != std::string::npos) return text;
+  return "";
+}
 }  // namespace e2e

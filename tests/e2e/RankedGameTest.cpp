@@ -9,32 +9,12 @@
 namespace e2e {
 namespace {
 
-const char* kRankedScript =
-    "waitfor Language_English 20\n"
-    "wait 1\n"
-    "press Language_English\n"
-    "# online first: the global channel brings the account\n"
-    "wait 5\n"
-    "press PlayButton\n"
-    "waitfor OnlineButton 20\n"
-    "wait 0.5\n"
-    "press OnlineButton\n"
-    "waitfor RankedButton 20\n"
-    "wait 0.5\n"
-    "press RankedButton\n"
-    "waitfor GameSidepanel 60\n"
-    "playout 240\n"
-    "wait 3\n"
-    "dump\n";
-
-// The result title the end panel shows, or "" when there is none.
-std::string ResultOf(const std::string& screen) {
-  std::size_t panel = screen.find("GameEndedPanel");
-  if (panel == std::string::npos) return "";
-  for (const char* text : {"Victory", "Defeat", "Draw"})
-    if (screen.find("ResultLabel [text=\"" + std::string(text) + "\"", panel) != std::string::npos) return text;
-  return "";
-}
+const std::string kRankedScript = std::string(kToOnlineMenu) +
+                                  "press RankedButton\n"
+                                  "waitfor GameSidepanel 60\n"
+                                  "playout 240\n"
+                                  "wait 3\n"
+                                  "dump\n";
 
 using RankedGameTest = OnlineFixture;
 
