@@ -11,7 +11,6 @@
 #include "game/GameContext.h"
 #include "game/GameManager.h"
 #include "theme/ThemeManager.h"
-#include "theme/ThemeSpriteColorBinding.h"
 #include "ui/online/OnlineAccess.h"
 #include "ui/online/OnlinePanel.h"
 #include "ui/online/OnlineTemplates.h"
@@ -19,7 +18,6 @@
 namespace eui = engine::ui;
 
 namespace {
-
 
 // The chat's colours from the current theme; the board layer does not read themes.
 ChatPanelLook ChatLook() {
@@ -60,25 +58,9 @@ Prefab WithChatButton(Prefab sidepanel) {
   };
 }
 
-// Until the game-mode choice has its own online button, one is added to its template.
-Prefab WithOnlineButton(Prefab modes) {
-  return [modes = std::move(modes)](engine::Object& parent) -> engine::Object& {
-    engine::Object& root = modes(parent);
-    if (root.Find("OnlineButton")) return root;
-    eui::Button& online = eui::MakeButton(root, "OnlineButton", std::string(engine::Term("generic_term_online")), true,
-                                          eui::ButtonRole::Primary, "users");
-    online.Place({0, 0}, {0, 0}, {60, 172}, {560, 92});
-    online.object().AddComponent<ThemeSpriteColorBinding>(ThemeSpriteColorBinding::Selection::ActionButtonColor);
-    online.onClick.Connect([] { UIEvents::Panels::Show().Trigger(kPanelOnline, nullptr, PanelControllerKey::MenuRight); });
-    return root;
-  };
-}
-
 }  // namespace
 
 void AddOnlineScreens(MenuScreens& screens) {
-  for (Panel& panel : screens.right)
-    if (panel.Name == PanelKey::Panel_ChooseGameMode && panel.Prefab) panel.Prefab = WithOnlineButton(std::move(panel.Prefab));
   OnlineAccess::SetGameStarter([](const QXNetwork::Game& game, eGameType type) {
     G::App().TransitionToGameScene(GameContext(game, type));
   });

@@ -27,8 +27,10 @@ void ChatMessageRow::Config(const ChatRecord& record) {
   bubble->color = isRemote ? RemoteBubbleColor : LocalBubbleColor;
   // The bubble hugs the text on the sender's side of the row.
   if (!label) return;
+  // The list gives every row its width; before its first layout the template's width.
+  const ui::Widget* list = object().parent() ? ui::WidgetOf(*object().parent()) : nullptr;
   const ui::Widget* row = ui::WidgetOf(object());
-  const float rowWidth = row ? row->sizeDelta.x : 600.0f;
+  const float rowWidth = list && list->localSize().x > 0 ? list->localSize().x : row ? row->sizeDelta.x : 600.0f;
   const float width = std::clamp(label->PreferredWidth() + 48.0f, 120.0f, rowWidth);
   const bool start = label->EffectiveAlign() == ui::HAlign::Left;
   bubble->anchorMin = {start ? 0.0f : 1.0f, 0.0f};

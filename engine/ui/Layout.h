@@ -19,6 +19,8 @@ class Grid : public Widget {
   int columns = 3;
   bool fitContent = true;
   bool mirrorInRtl = true;
+  // One column only: every child spans the table's width, less the padding.
+  bool fillWidth = false;
 
   void ArrangeChildren() override;
 };
