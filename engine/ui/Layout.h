@@ -19,8 +19,6 @@ class Grid : public Widget {
   int columns = 3;
   bool fitContent = true;
   bool mirrorInRtl = true;
-  // One column only: every child spans the table's width, less the padding.
-  bool fillWidth = false;
 
   void ArrangeChildren() override;
 };
@@ -35,6 +33,8 @@ class Table : public Widget {
   std::function<bool(const Object& a, const Object& b)> sortBy;
   bool fitContent = true;
   bool mirrorInRtl = true;
+  // One column only: every child spans the table's width, less the padding.
+  bool fillWidth = false;
 
   // The placed children in their order (after the last layout).
   std::vector<Object*> Ordered() const;
