@@ -79,7 +79,7 @@ engine::Object& ChooseGameMode(engine::Object& parent) {
   root.Stretch();
   ShowButton(root.object(), "SingleplayerButton", "generic_term_singleplayer", PanelKey::Panel_Singleplayer, "play",
              {60, 60}, eui::ButtonRole::Primary);
-  ShowButton(root.object(), "OnlineButton", "generic_term_online", PanelKey::Panel_Online, "users", {60, 172},
+  ShowButton(root.object(), "OnlineButton", "generic_term_online", PanelKey::Panel_Online, "online", {60, 172},
              eui::ButtonRole::Primary);
   return root.object();
 }
