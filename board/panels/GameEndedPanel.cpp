@@ -31,23 +31,28 @@ void GameEndedPlayer::Config(const GamePlayer* player) {
 void GameEndedPanel::Config(const QXNetwork::GameResult& result, const Players& players) {
   using Status = QXNetwork::GameResult::Status;
   std::string_view term;
+  const char* icon = "trophy";
   switch (result.statusEnum()) {
     case Status::Won:
       term = Term("result_title_victory");
       break;
     case Status::Lost:
       term = Term("result_title_defeat");
+      icon = "flag";
       break;
     case Status::Draw:
       term = Term("result_title_draw");
+      icon = "handshake";
       break;
     case Status::Error:
       term = Term("generic_term_error");
+      icon = "network_error";
       break;
     default:
       throw std::out_of_range("statusEnum: Unhandled GameResult enum");
   }
   if (ResultLabel) ResultLabel->SetTerm(std::string(term));
+  if (ResultIcon) ResultIcon->sprite = icon;
   ConfigPlayers(players);
   UpdateRewards(result.ratingDelta, result.coinsDelta);
 }
@@ -68,6 +73,8 @@ void GameEndedPanel::Config(QXNetwork::SimpleGameResult result, const Players& p
       ResultLabel->SetTerm(std::string(result == R::Draw ? Term("result_title_draw") : Term("generic_term_error")));
     }
   }
+  if (ResultIcon)
+    ResultIcon->sprite = result == R::Draw ? "handshake" : result == R::Error ? "network_error" : "trophy";
   ConfigPlayers(players);
   UpdateRewards(0, 0);
 }
@@ -202,6 +209,7 @@ engine::Object& BuildGameEndedPanel(engine::Object& canvasRoot) {
 
   ui::Image& trophy = ui::MakeImage(card.object(), "Trophy", "trophy");
   trophy.Place({0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {120, 120});
+  panel.ResultIcon = &trophy;
   ui::Label& result = ui::MakeLabel(card.object(), "ResultLabel", "", false, style.titleSize);
   panellook::Row(result, 72, 90, 40);
   result.halign = ui::HAlign::Center;

@@ -23,6 +23,7 @@ class GameEndedPanel : public engine::Component, public IGameEndedPanel {
  public:
   engine::Object* container = nullptr;  // hidden until TransitionIn
   engine::ui::Label* ResultLabel = nullptr;
+  engine::ui::Image* ResultIcon = nullptr;  // trophy, flag, handshake: follows the result
   GameEndedPlayer* LocalPlayer = nullptr;
   GameEndedPlayer* OtherPlayer = nullptr;
   engine::Object* RewardWidget = nullptr;

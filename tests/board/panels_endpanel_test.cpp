@@ -121,6 +121,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{0, 25, true, false, true, false, "", "+25"},
                       RewardCase{-7, 3, true, true, true, true, "-7", "+3"}));
 
+TEST_F(EndPanelTest, TitleAndIconFollowTheResult) {
+  struct Case {
+    const char* status;
+    const char* term;
+    const char* icon;
+  };
+  for (const Case& c : {Case{"won", "result_title_victory", "trophy"}, Case{"lost", "result_title_defeat", "flag"},
+                        Case{"draw", "result_title_draw", "handshake"}, Case{"error", "generic_term_error", "network_error"}}) {
+    panel->Config(Result(c.status, 0, 0), players);
+    EXPECT_EQ(panel->ResultLabel->term, c.term) << c.status;
+    EXPECT_EQ(panel->ResultIcon->sprite, c.icon) << c.status;
+  }
+  panel->Config(QXNetwork::SimpleGameResult::BlackPlayer, players);
+  EXPECT_EQ(panel->ResultIcon->sprite, "trophy") << "a watched game has a winner";
+  panel->Config(QXNetwork::SimpleGameResult::Draw, players);
+  EXPECT_EQ(panel->ResultIcon->sprite, "handshake");
+}
+
 TEST_F(EndPanelTest, PlayersShowTheirSideAndShapedName) {
   panel->Config(Result("lost", -3, -10), players);
   EXPECT_EQ(panel->LocalPlayer->UsernameLabel->text, "ana");
