@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "game/GameEvents.h"
 #include "rules/GameState.h"
@@ -19,5 +20,11 @@ bool Apply(GameState& state, const Move& move, GameEventQueue& queue);
 
 // The server's move when it reads and is legal in `state`; an unreadable one is logged.
 std::optional<Move> FromServer(const GameState& state, const NetMove& netMove);
+
+// Short text forms for log lines: the squares a move visits by index, joined by "-" for a
+// plain move and "x" for a capture ("21-28", "19x37x55"); a position as its three masks in
+// hex and its ply ("w=... b=... k=... ply=N").
+std::string MoveText(const Move& move);
+std::string PositionText(const GameState& state);
 
 }  // namespace PlayedMove

@@ -102,6 +102,7 @@ void SpectatorGameView::OnGameState(const GameState::Serialized& serializedState
     gameState = std::move(*loaded);
   else if (gameStarted)
     return;
+  G::Log().Info("Position taken: " + PlayedMove::PositionText(gameState));
   if (!gameStarted) {
     q.Enqueue<GameEvents::GameReady>(gameState);
     gameStarted = true;

@@ -18,6 +18,8 @@ class ScriptAutoplay : public engine::Component {
  public:
   std::optional<engine::BoardAutoplay::Tap> NextTap();
   bool Finished() const;
+  // Moves of both sides in the position the game holds (0 without a game).
+  int MovesPlayed() const;
 
  protected:
   void Awake() override;

@@ -148,8 +148,8 @@ StoreOutcome Accounts::Register(AccountId id, const Registration& registration) 
   return outcome;
 }
 
-bool Accounts::RefreshLeaderboard() {
-  if (!store_.SnapshotLeaderboard()) return false;
+bool Accounts::RefreshLeaderboard(bool ratingsChanged) {
+  if (!store_.SnapshotLeaderboard() && !ratingsChanged) return false;
   Notify(0, AccountChange::Leaderboard);
   return true;
 }

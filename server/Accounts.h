@@ -51,7 +51,9 @@ class Accounts {
   std::optional<std::string> UpdateUsername(AccountId id, const std::string& name);  // refusal reason
   bool                       AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
   StoreOutcome               Register(AccountId id, const Registration& registration);
-  bool                       RefreshLeaderboard();
+  // Takes the places again and pushes the board when any place moved, or always after a
+  // game changed ratings (the board shows them even when every place stays).
+  bool                       RefreshLeaderboard(bool ratingsChanged = false);
 
   // The player as a game shows it: profile uid, name, rating.
   std::optional<QXNetwork::Player> PlayerOf(AccountId id);

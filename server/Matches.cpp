@@ -377,7 +377,7 @@ void Match::End(int winner, const std::string& why, bool scored) {
     hub_.observer_->GameEnded(*game_.id, winner < 0 ? "draw" : winner == 0 ? "white_player" : "black_player");
   if (rated) {
     try {
-      hub_.accounts_.RefreshLeaderboard();
+      hub_.accounts_.RefreshLeaderboard(/*ratingsChanged=*/true);
     } catch (const std::exception& e) {
       Log(LogLevel::Error, std::string("leaderboard refresh failed: ") + e.what());
     }

@@ -52,6 +52,14 @@ std::pair<std::string, std::string> SplitTrailingNumber(const std::string& s) {
   return {Trim(s.substr(0, sp)), s.substr(sp + 1)};
 }
 
+// "moves N" -> N, a whole number of moves.
+std::optional<int> PlayoutMoves(const std::string& mode) {
+  auto [word, count] = SplitFirstWord(mode);
+  std::optional<double> n = word == "moves" ? Number(count) : std::nullopt;
+  if (!n || *n != static_cast<double>(static_cast<int>(*n))) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
 std::string PathOf(const Object& o) {
   std::string path = o.name();
   for (const Object* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
@@ -102,6 +110,9 @@ std::optional<BoardAutoplay::Tap> BoardAutoplay::NextTap() {
   return AutoplayHooks().nextTap ? AutoplayHooks().nextTap() : std::nullopt;
 }
 bool BoardAutoplay::Finished() { return AutoplayHooks().finished && AutoplayHooks().finished(); }
+std::optional<int> BoardAutoplay::MovesPlayed() {
+  return AutoplayHooks().movesPlayed ? std::optional<int>(AutoplayHooks().movesPlayed()) : std::nullopt;
+}
 
 bool ScriptRunner::Load(std::string_view script, std::string* error) {
   static const char* verbs[] = {"wait",       "frames", "press",  "tap",  "type",   "key",
@@ -130,8 +141,8 @@ bool ScriptRunner::Load(std::string_view script, std::string* error) {
       return bad(c.verb + " needs a number, not \"" + c.argument + "\"");
     if (c.verb == "playout") {
       auto [seconds, mode] = SplitFirstWord(c.argument);
-      if (!Number(seconds) || !(mode.empty() || mode == "capture"))
-        return bad("playout needs seconds and optionally \"capture\", not \"" + c.argument + "\"");
+      if (!Number(seconds) || !(mode.empty() || mode == "capture" || PlayoutMoves(mode)))
+        return bad("playout needs seconds and optionally \"capture\" or \"moves N\", not \"" + c.argument + "\"");
     }
     if (c.verb == "tap") {
       std::istringstream a(c.argument);
@@ -194,6 +205,13 @@ void ScriptRunner::StepPlayout() {
   if (BoardAutoplay::Finished()) {
     playoutUntil_ = -1;
     return;
+  }
+  if (playoutToMoves_) {
+    std::optional<int> played = BoardAutoplay::MovesPlayed();
+    if (played && *played >= *playoutToMoves_) {
+      playoutUntil_ = -1;
+      return;
+    }
   }
   if (!BoardAutoplay::IsSet()) {
     playoutUntil_ = -1;
@@ -328,6 +346,11 @@ bool ScriptRunner::Execute(const Command& c) {
     auto [seconds, mode] = SplitFirstWord(c.argument);
     playoutUntil_ = engine().time().realTime + *Number(seconds);
     playoutToCapture_ = mode == "capture";
+    playoutToMoves_ = PlayoutMoves(mode);
+    if (playoutToMoves_ && !BoardAutoplay::MovesPlayed()) {
+      Fail(c, "the game on the screen does not count its moves");
+      return false;
+    }
     pressCommand_ = c;
     StepPlayout();
     return playoutUntil_ < 0 && !finished_;

@@ -1,8 +1,9 @@
 // Runs a plain-text script against the running program, one command per line:
 //   wait SECONDS | frames N | press NAME-OR-PATH-OR-TEXT | tap ROW COL | type TEXT
 //   key NAME | screenshot FILE.png | dump | expect TEXT | quit
-//   playout SECONDS [capture]   taps legal moves for every human side until the game ends
-//                               (with "capture": until a capture has been started)
+//   playout SECONDS [capture | moves N]   taps legal moves for every human side until the
+//                               game ends (with "capture": until a capture has been started;
+//                               with "moves N": until the game has had N moves of both sides)
 //   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text
 // press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
@@ -41,7 +42,8 @@ class BoardTapTarget {
 
 // A scripted player for the board: the game scene registers it while a game runs.
 // `nextTap` names the square a human side should touch now (none while it is not a
-// human's turn, or while the board is busy); `finished` tells that the game has ended.
+// human's turn, or while the board is busy); `finished` tells that the game has ended;
+// `movesPlayed` counts the moves of both sides the shown position has had.
 class BoardAutoplay {
  public:
   struct Tap {
@@ -52,12 +54,14 @@ class BoardAutoplay {
   struct Hooks {
     std::function<std::optional<Tap>()> nextTap;
     std::function<bool()> finished;
+    std::function<int()> movesPlayed;
   };
   static void Set(Hooks hooks);
   static void Clear();
   static bool IsSet();
   static std::optional<Tap> NextTap();
   static bool Finished();
+  static std::optional<int> MovesPlayed();
 };
 
 class ScriptRunner : public Component {
@@ -113,6 +117,7 @@ class ScriptRunner : public Component {
   Command pressCommand_;
   double playoutUntil_ = -1;  // real time; a playout runs while set
   bool playoutToCapture_ = false;
+  std::optional<int> playoutToMoves_;  // with "moves N"
   double waitForUntil_ = -1;  // real time; a waitfor runs while set
   std::string waitFor_;
   bool loaded_ = false;

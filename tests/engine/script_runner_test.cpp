@@ -156,8 +156,9 @@ TEST_F(Script, WaitForTimesOut) {
 
 TEST_F(Script, PlayoutArgumentsAreChecked) {
   std::string error;
-  EXPECT_TRUE(runner->Load("playout 30\nplayout 30 capture\n", &error)) << error;
-  for (const char* bad : {"playout\n", "playout soon\n", "playout 30 fast\n"})
+  EXPECT_TRUE(runner->Load("playout 30\nplayout 30 capture\nplayout 30 moves 6\n", &error)) << error;
+  for (const char* bad : {"playout\n", "playout soon\n", "playout 30 fast\n", "playout 30 moves\n",
+                          "playout 30 moves two\n", "playout 30 moves 2.5\n", "playout 30 moves 2 more\n"})
     EXPECT_FALSE(runner->Load(bad, &error)) << bad;
 }
 
@@ -166,7 +167,8 @@ TEST_F(Script, PlayoutWithoutAGameFails) {
   EXPECT_NE(runner->failure().find("no game on the screen"), std::string::npos);
 }
 
-// A game that ends after three touches; the capture mode stops at the first capture.
+// A game that ends after three touches, each a whole move; the capture mode stops at the
+// first capture.
 struct Playout : Script {
   int offered = 0;
   Playout() {
@@ -175,7 +177,7 @@ struct Playout : Script {
                                   ++offered;
                                   return engine::BoardAutoplay::Tap{offered, offered, offered == 2};
                                 },
-                                [this] { return offered >= 3; }});
+                                [this] { return offered >= 3; }, [this] { return offered; }});
   }
   ~Playout() override { engine::BoardAutoplay::Clear(); }
 };
@@ -183,6 +185,31 @@ struct Playout : Script {
 TEST_F(Playout, TapsUntilTheGameEnds) {
   EXPECT_EQ(Run("playout 10\n"), 0) << err.str();
   EXPECT_EQ(offered, 3);
+}
+
+struct MovesCase {
+  const char* script;
+  int offered;
+};
+struct PlayoutMoves : Playout, ::testing::WithParamInterface<MovesCase> {};
+
+TEST_P(PlayoutMoves, StopsWhenTheGameHasHadThatManyMoves) {
+  EXPECT_EQ(Run(GetParam().script), 0) << err.str();
+  EXPECT_EQ(offered, GetParam().offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Script, PlayoutMoves,
+                         ::testing::Values(MovesCase{"playout 10 moves 0\n", 0}, MovesCase{"playout 10 moves 2\n", 2},
+                                           // a later, smaller count is already reached
+                                           MovesCase{"playout 10 moves 2\nplayout 10 moves 1\n", 2},
+                                           // the game ends first
+                                           MovesCase{"playout 10 moves 9\n", 3}));
+
+TEST_F(Playout, MovesModeNeedsAGameThatCountsItsMoves) {
+  engine::BoardAutoplay::Set({[]() -> std::optional<engine::BoardAutoplay::Tap> { return std::nullopt; },
+                              [] { return false; }, nullptr});
+  EXPECT_EQ(Run("playout 10 moves 2\n"), 1);
+  EXPECT_NE(runner->failure().find("does not count its moves"), std::string::npos);
 }
 
 TEST_F(Playout, CaptureModeStopsWithTheCapturingPiecePicked) {

@@ -2,6 +2,7 @@
 
 #include "net/records/Chat.h"
 #include "net/records/GameResult.h"
+#include "net/records/LeaderboardData.h"
 
 using namespace servertest;
 using server::Json;
@@ -133,6 +134,29 @@ TEST_F(MatchesTest, SurrenderSettlesCoinsRatingsStatsAndTheLeaderboard) {
   // Nothing more is played on a finished game.
   EXPECT_EQ(ReplyOf(t.white->Send(t.topic, "play", {{"blocks", t.shadow.Move()}}))["status"], "error");
   EXPECT_EQ(ReplyOf(t.white->Send(t.topic, "surrender"))["status"], "error");
+}
+
+TEST_F(MatchesTest, ARankedResultPushesTheLeaderboardEvenWhenNoPlaceMoves) {
+  // Both placed before the game; the one in first place wins, so the places stay.
+  services->accounts.RefreshLeaderboard();
+  for (Online* p : {&a, &b}) {
+    p->Join("global:" + p->uid, {{"version", 4}});
+    p->client->Take();
+  }
+  auto   t      = Start(a, b);
+  const bool whiteFirst = services->store.PlaceOf(t.white->id).position == 1;
+  Online& winner = whiteFirst ? *t.white : *t.black;
+  Online& loser  = whiteFirst ? *t.black : *t.white;
+  loser.Send(t.topic, "surrender");
+  auto pushed = PushOf(winner.client->Take(), "on_leaderboard");
+  ASSERT_TRUE(pushed.has_value()) << "the winner's board keeps the old ratings";
+  auto board = QXNetwork::FromJson<QXNetwork::LeaderboardData>(*pushed);
+  ASSERT_EQ(board.global.entries.size(), 2u);
+  EXPECT_EQ(board.global.entries[0].rating, Rating(winner));
+  EXPECT_GT(board.global.entries[0].rating, 1500);
+  EXPECT_EQ(board.global.entries[0].delta, 0);
+  EXPECT_EQ(board.global.entries[1].rating, Rating(loser));
+  EXPECT_EQ(board.user.global.rating, Rating(winner));
 }
 
 TEST_F(MatchesTest, TheSideWhoseClockRunsOutLoses) {

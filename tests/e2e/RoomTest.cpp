@@ -1,0 +1,190 @@
+// Rooms end to end: one client opens a named room (with or without a password) and waits in
+// it; another finds it in the live room list, is refused with a wrong password, and joins
+// with the right one. Both enter the same game and play its first moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/OnlineFixture.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kMoves = 6;  // of both sides, before the two scripts stop
+
+// The text after "Move applied: " of every such line of the client's log, in order.
+std::vector<std::string> AppliedMoves(ClientInstance& client) {
+  std::vector<std::string> moves;
+  const std::string tag = "Move applied: ";
+  for (const std::string& line : client.log().Lines())
+    if (std::size_t at = line.find(tag); at != std::string::npos) moves.push_back(line.substr(at + tag.size()));
+  return moves;
+}
+
+// The lines of the object named `name` in a `dump` and of everything under it, or "" when
+// it is not there. Nesting is by two blanks per level.
+std::string Subtree(const std::string& screen, const std::string& name) {
+  std::size_t at = 0;
+  for (;;) {
+    at = screen.find(name, at);
+    if (at == std::string::npos) return "";
+    std::size_t lineStart = screen.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    const std::string indent = screen.substr(lineStart, at - lineStart);
+    const bool wholeName = indent.find_first_not_of(' ') == std::string::npos &&
+                           (at + name.size() == screen.size() || screen[at + name.size()] == ' ' ||
+                            screen[at + name.size()] == '\n');
+    if (!wholeName) {
+      at += name.size();
+      continue;
+    }
+    std::size_t end = screen.find('\n', at);
+    while (end != std::string::npos && end + 1 < screen.size()) {
+      std::size_t next = screen.find_first_not_of(' ', end + 1);
+      if (next == std::string::npos || next - (end + 1) <= indent.size()) break;
+      end = screen.find('\n', end + 1);
+    }
+    return screen.substr(lineStart, end == std::string::npos ? std::string::npos : end - lineStart);
+  }
+}
+
+// The first object in a `dump` whose name starts with `prefix`, and its subtree.
+std::string FirstSubtreeStartingWith(const std::string& screen, const std::string& prefix) {
+  for (std::size_t at = screen.find(prefix); at != std::string::npos; at = screen.find(prefix, at + 1)) {
+    std::size_t lineStart = screen.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    if (screen.find_first_not_of(' ', lineStart) != at) continue;
+    std::size_t nameEnd = screen.find_first_of(" \n", at);
+    return Subtree(screen, screen.substr(at, nameEnd - at));
+  }
+  return "";
+}
+
+// Every `dump` a client wrote, in order: each starts with the script runner, the first root.
+std::vector<std::string> Dumps(const std::string& output) {
+  std::vector<std::string> dumps;
+  const std::string root = "ScriptRunner\n";
+  std::size_t at = output.rfind(root, 0) == 0 ? 0 : output.find("\n" + root);
+  while (at != std::string::npos) {
+    if (output[at] == '\n') ++at;
+    std::size_t next = output.find("\n" + root, at);
+    dumps.push_back(output.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+    at = next;
+  }
+  return dumps;
+}
+
+// Opens a room from the room list's create button, then waits in it until the game starts
+// and plays its share of the first moves.
+std::string OpenRoomScript(const std::string& name, const std::string& password) {
+  std::string s = std::string(kToOnlineMenu) +
+                  "press RoomsButton\n"
+                  "waitfor CreateRoomButton 20\n"
+                  "wait 0.5\n"
+                  "press CreateRoomButton\n"
+                  "waitfor RoomNameInput 20\n"
+                  "wait 0.5\n"
+                  "press RoomNameInput\n"
+                  "type " + name + "\n";
+  if (!password.empty()) s += "press PasswordInput\ntype " + password + "\n";
+  s += "press OpenRoomButton\n"
+       "# the waiting room, until someone joins\n"
+       "waitfor CancelRoomButton 20\n"
+       "expect " + name + "\n"
+       "waitfor GameSidepanel 120\n"
+       "playout 120 moves " + std::to_string(kMoves) + "\n"
+       "wait 2\n"
+       "dump\n";
+  return s;
+}
+
+// Finds the room by its name in the list and selects it; the list is dumped for the padlock.
+std::string FindRoomScript(const std::string& name) {
+  return std::string(kToOnlineMenu) +
+         "press RoomsButton\n"
+         "waitfor " + name + " 90\n"
+         "wait 0.5\n"
+         "press " + name + "\n"
+         "wait 0.5\n"
+         "dump\n";
+}
+
+std::string PlayScript() {
+  return "waitfor GameSidepanel 60\n"
+         "playout 120 moves " + std::to_string(kMoves) + "\n"
+         "wait 2\n"
+         "dump\n";
+}
+
+using RoomTest = OnlineFixture;
+
+// Both reached the game and hold the same first moves, move for move and position for position.
+void ExpectSameOpening(ClientInstance& a, ClientInstance& b) {
+  const std::vector<std::string> ma = AppliedMoves(a), mb = AppliedMoves(b);
+  ASSERT_GE(ma.size(), static_cast<std::size_t>(kMoves)) << a.log().Text();
+  ASSERT_GE(mb.size(), static_cast<std::size_t>(kMoves)) << b.log().Text();
+  for (int i = 0; i < kMoves; ++i) EXPECT_EQ(ma[static_cast<std::size_t>(i)], mb[static_cast<std::size_t>(i)]) << "move " << i + 1;
+}
+
+TEST_F(RoomTest, ProtectedRoomRefusesAWrongPasswordAndTakesTheRightOne) {
+  const std::string room = "Locked Den", password = "s3cret";
+  ClientInstance& opener = StartClient(OpenRoomScript(room, password));
+  ClientInstance& joiner = StartClient(FindRoomScript(room) +
+                                       "# the wrong password: the notice, and the room list stays\n"
+                                       "press PasswordInput\n"
+                                       "type wrong\n"
+                                       "press JoinRoomButton\n"
+                                       "waitfor WrongPasswordWidget 30\n"
+                                       "expect Wrong password\n"
+                                       "dump\n"
+                                       "# the right one\n"
+                                       "press PasswordInput\n"
+                                       "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+                                       "type " + password + "\n"
+                                       "press JoinRoomButton\n" +
+                                       PlayScript());
+  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s);
+  ASSERT_TRUE(so && sj) << "a script did not end";
+  EXPECT_EQ(*so, 0) << opener.Output();
+  EXPECT_EQ(*sj, 0) << joiner.Output();
+
+  // The room list with the room selected, the refusal, the game.
+  const std::vector<std::string> screens = Dumps(joiner.Stdout());
+  ASSERT_EQ(screens.size(), 3u) << joiner.Stdout();
+  const std::string listed = FirstSubtreeStartingWith(screens[0], "Room_");
+  ASSERT_FALSE(listed.empty()) << screens[0];
+  EXPECT_NE(listed.find(room), std::string::npos) << listed;
+  EXPECT_NE(listed.find("Padlock"), std::string::npos) << "a protected room shows the padlock\n" << listed;
+  EXPECT_NE(Subtree(screens[0], "PasswordWidget"), "") << "a protected room asks for its password";
+  // Refused: still on the list with the room in it, no game.
+  EXPECT_NE(Subtree(screens[1], "WrongPasswordWidget"), "") << screens[1];
+  EXPECT_NE(FirstSubtreeStartingWith(screens[1], "Room_"), "") << screens[1];
+  EXPECT_EQ(screens[1].find("GameSidepanel"), std::string::npos) << screens[1];
+  EXPECT_NE(screens[2].find("GameSidepanel"), std::string::npos) << screens[2];
+  ExpectSameOpening(opener, joiner);
+}
+
+TEST_F(RoomTest, OpenRoomIsJoinedWithoutAPassword) {
+  const std::string room = "Open Table";
+  ClientInstance& opener = StartClient(OpenRoomScript(room, ""));
+  ClientInstance& joiner = StartClient(FindRoomScript(room) +
+                                       "# no password field for an open room\n"
+                                       "press JoinRoomButton\n" +
+                                       PlayScript());
+  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s);
+  ASSERT_TRUE(so && sj) << "a script did not end";
+  EXPECT_EQ(*so, 0) << opener.Output();
+  EXPECT_EQ(*sj, 0) << joiner.Output();
+  const std::vector<std::string> screens = Dumps(joiner.Stdout());
+  ASSERT_EQ(screens.size(), 2u) << joiner.Stdout();
+  const std::string listed = FirstSubtreeStartingWith(screens[0], "Room_");
+  ASSERT_FALSE(listed.empty()) << screens[0];
+  EXPECT_EQ(listed.find("Padlock"), std::string::npos) << listed;
+  EXPECT_EQ(Subtree(screens[0], "PasswordWidget"), "") << "an open room asks for no password";
+  EXPECT_NE(screens[1].find("GameSidepanel"), std::string::npos) << screens[1];
+  ExpectSameOpening(opener, joiner);
+}
+
+}  // namespace
+}  // namespace e2e
