@@ -58,5 +58,41 @@ TEST_F(BotMatchTest, BotButtonAfterTheWaitStartsAGameTheBotPlaysToAResult) {
   EXPECT_TRUE(game.outcome == "no moves left" || game.outcome == "draw rule") << game.outcome;
 }
 
+// Against the bot a rematch needs nobody else's consent: one press starts the next game.
+TEST_F(BotMatchTest, SurrenderedBotGameIsRematchedAtOnceAndPlayedToAResult) {
+  ClientInstance& client = StartClient(std::string(kToOnlineMenu) +
+                                       "press RankedButton\n"
+                                       "waitfor BotMatchButton 60\n"
+                                       "wait 0.5\n"
+                                       "press BotMatchButton\n"
+                                       "# the first turn is open: the server has the game running\n"
+                                       "waitfor WhiteTurn 60\n"
+                                       "wait 0.5\n"
+                                       "press SurrenderButton\n"
+                                       "waitfor ConfirmYesButton 10\n"
+                                       "wait 0.5\n"
+                                       "press ConfirmYesButton\n"
+                                       "waitfor RequestRematchButton 30\n"
+                                       "wait 0.5\n"
+                                       "press RequestRematchButton\n"
+                                       "# the next game's first turn (the old side panel is faded out)\n"
+                                       "waitfor WhiteTurn 60\n"
+                                       "playout 300\n"
+                                       "wait 3\n"
+                                       "dump\n");
+  std::optional<int> status = client.Wait(400s);
+  ASSERT_TRUE(status) << "the script did not end";
+  ASSERT_EQ(*status, 0) << client.Output();
+  EXPECT_FALSE(ResultOf(client.Stdout()).empty()) << client.Stdout();
+
+  std::vector<ServerGame> games = ServerGames(server().database());
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].outcome, "surrender");
+  EXPECT_TRUE(games[1].outcome == "no moves left" || games[1].outcome == "draw rule") << games[1].outcome;
+  for (const ServerGame& g : games) EXPECT_EQ(g.kind, 1);
+  EXPECT_EQ(games[1].white, games[0].white) << "the same sides again";
+  EXPECT_EQ(games[1].black, games[0].black);
+}
+
 }  // namespace
 }  // namespace e2e
