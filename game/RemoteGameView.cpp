@@ -161,7 +161,11 @@ void RemoteGameView::OnTieProposed() { UIEvents::Game::DrawProposed().Trigger();
 
 void RemoteGameView::OnTieDeclined() { UIEvents::Game::DrawDeclined().Trigger(); }
 
-void RemoteGameView::OnRematchRequested() { UIEvents::Game::RematchRequested().Trigger(); }
+void RemoteGameView::OnRematchRequested() {
+  // The request always follows the end, whose showing may still wait behind an animation;
+  // the rematch panel that marks it exists only once the end is shown, so it takes its turn.
+  q.Enqueue<GameEvents::Invoke>([] { UIEvents::Game::RematchRequested().Trigger(); });
+}
 
 void RemoteGameView::OnRematchFailed(const std::optional<ChannelError>& error) {
   if (error && error->code == ChannelError::Code::Game_InsufficientFunds) {

@@ -87,6 +87,11 @@ Json Matchmaking::BotMatch(MatchmakingLobby* lobby) {
   if (!profile) return ErrorReply(BackendDomain, "no such account");
   if (profile->coins < accounts_.settings().costs.game.practice.coins)
     return ErrorReply(Matchmaking_InsufficientFunds, "not enough coins");
+  // A match already found (a second tap, or a pairing that came first) is the one to take:
+  // a second session would start a second game and charge for it.
+  for (const auto& [id, session] : sessions_)
+    for (const Member& m : session->members)
+      if (m.account == lobby->account()) return OkReply();
   Dequeue(lobby->account());
   Member human{lobby->account(), lobby, nullptr, false};
   Member bot{0, nullptr, nullptr, true};

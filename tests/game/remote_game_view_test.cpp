@@ -263,10 +263,14 @@ TEST_F(RemoteGameViewTest, DrawAndRematchNoticesAreRaised) {
   Joined();
   Event(kTopic, "tie_proposed");
   Event(kTopic, "tie_declined");
-  Event(kTopic, "rematch_requested");
   Event(kTopic, "rematch_failed");
-  EXPECT_EQ(raised, (std::vector<std::string>{"DrawProposed", "DrawDeclined", "RematchRequested", "RematchFailed"}));
+  EXPECT_EQ(raised, (std::vector<std::string>{"DrawProposed", "DrawDeclined", "RematchFailed"}));
   EXPECT_TRUE(New().empty());
+  // The opponent's request waits its turn in the queue, behind the end of the game.
+  Event(kTopic, "rematch_requested");
+  ASSERT_EQ(New(), (std::vector<std::string>{"Invoke"}));
+  Last<GameEvents::Invoke>(queue)->action();
+  EXPECT_EQ(raised.back(), "RematchRequested");
 }
 
 namespace {
@@ -367,6 +371,28 @@ TEST_F(RemoteGameManagerTest, ARematchRefusedForLackOfCoinsOpensTheInsufficientC
   Server().Reply(*Server().Last("rematch"), "error", QXNetwork::Json{{"code", 301}});
   Settle();
   EXPECT_EQ(Count("dialogs.InsufficientCoins"), 1);
+}
+
+TEST_F(RemoteGameManagerTest, TheOpponentsRematchRequestIsShownAfterTheEndOfTheGame) {
+  // The end arrives while a piece still moves, and the opponent's request right after it:
+  // the rematch panel that shows the request exists only once the end has been shown.
+  StartOnline();
+  AcceptJoin(kTopic);
+  Settle();
+  QXEvent<>::Token token = UIEvents::Game::RematchRequested().Subscribe([this] { log.push_back("RematchRequested"); });
+  int moving = 0;
+  tweens.Value(&moving, 0.0f, 1.0f, 0.5f, nullptr);
+  const std::size_t from = log.size();
+  Event(kTopic, "game_ended", {{"result", {{"status", "won"}, {"rematch_available", true}}}});
+  Event(kTopic, "rematch_requested");
+  Settle();
+  UIEvents::Game::RematchRequested().Unsubscribe(token);
+  const Log after = Since(from);
+  const auto shown = std::find(after.begin(), after.end(), "show(" + std::to_string(static_cast<int>(PanelKey::Panel_Rematch)) + ")");
+  const auto requested = std::find(after.begin(), after.end(), "RematchRequested");
+  ASSERT_NE(shown, after.end());
+  ASSERT_NE(requested, after.end());
+  EXPECT_LT(shown - after.begin(), requested - after.begin());
 }
 
 TEST_F(RemoteGameManagerTest, TheManagerOwnsAnEmptyBlockedChatWithTheOpponent) {

@@ -109,6 +109,21 @@ TEST_F(MatchmakingTest, BotMatchIsAPracticeGameTheBotPlays) {
   EXPECT_TRUE(again);
 }
 
+TEST_F(MatchmakingTest, ASecondBotMatchPushWhileTheFirstIsPendingStartsNoSecondGame) {
+  // A double tap on the bot button: one session, one game, one entry cost.
+  Online p = Player();
+  p.Join("matchmaking:lobby");
+  auto first = p.Send("matchmaking:lobby", "bot_match");
+  auto again = p.Send("matchmaking:lobby", "bot_match");
+  EXPECT_EQ(ReplyOf(again)["status"], "ok");
+  EXPECT_EQ(CountOf(first, "match_found") + CountOf(again, "match_found"), 1);
+  auto id = PushOf(first, "match_found");
+  ASSERT_TRUE(id);
+  EXPECT_TRUE(PushOf(p.Join("matchmaking:" + (*id)["id"].get<std::string>()), "match_ready"));
+  EXPECT_EQ(services->matches.count(), 1u);
+  EXPECT_EQ(Coins(p), services->settings.startingCoins - services->settings.costs.game.practice.coins);
+}
+
 class RoomsTest : public OnlineFixture {
  protected:
   static Json Meta(const std::string& id, std::optional<std::string> password = std::nullopt,
