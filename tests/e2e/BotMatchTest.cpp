@@ -11,6 +11,7 @@ namespace e2e {
 namespace {
 
 constexpr int kBotOfferSeconds = 3;
+constexpr int kBotGameKind = 1;  // how the server records a game against its bot
 
 class BotMatchTest : public OnlineFixture {
  protected:
@@ -51,7 +52,7 @@ TEST_F(BotMatchTest, BotButtonAfterTheWaitStartsAGameTheBotPlaysToAResult) {
   std::vector<ServerGame> games = ServerGames(server().database());
   ASSERT_EQ(games.size(), 1u);
   const ServerGame& game = games.front();
-  EXPECT_EQ(game.kind, 1) << "a game against the bot";
+  EXPECT_EQ(game.kind, kBotGameKind);
   EXPECT_NE(game.white.has_value(), game.black.has_value()) << "one human seat, one bot seat";
   EXPECT_TRUE(game.finished);
   // Ended on the board: no legal move left or a draw rule, not a failing bot.
@@ -89,7 +90,7 @@ TEST_F(BotMatchTest, SurrenderedBotGameIsRematchedAtOnceAndPlayedToAResult) {
   ASSERT_EQ(games.size(), 2u);
   EXPECT_EQ(games[0].outcome, "surrender");
   EXPECT_TRUE(games[1].outcome == "no moves left" || games[1].outcome == "draw rule") << games[1].outcome;
-  for (const ServerGame& g : games) EXPECT_EQ(g.kind, 1);
+  for (const ServerGame& g : games) EXPECT_EQ(g.kind, kBotGameKind);
   EXPECT_EQ(games[1].white, games[0].white) << "the same sides again";
   EXPECT_EQ(games[1].black, games[0].black);
 }
