@@ -259,7 +259,8 @@ TEST_F(MatchActionsTest, DrawOfferPlayedPastIsDeclinedAndTheGameGoesOn) {
 
 TEST_F(MatchActionsTest, ChatBothWaysShowsLinesOnlyOnceChatIsAllowed) {
   const std::string fromA = "Hello from A, good luck";
-  const std::string fromB = "أهلا وسهلا 2026";  // Arabic with Western digits, as typed
+  // Arabic with a vowel mark and Western digits, as typed.
+  const std::string fromB = "أهلاً وسهلاً 2026";
   // A writes first: sending allows A's own chat, so its line is listed once it comes back.
   ClientInstance& a = StartClient(kInGame +
                                   "press ChatButton\n"
@@ -286,12 +287,21 @@ TEST_F(MatchActionsTest, ChatBothWaysShowsLinesOnlyOnceChatIsAllowed) {
                                   "type " + fromB + "\n"
                                   "press ChatSend\n"
                                   "waitfor " + fromB + " 60\n"
+                                  "dump\n"
+                                  // Blocked again: the rows go, the history stays for later.
+                                  "press ChatConsent\n"
+                                  "waitfor ConsentLabel 10\n"
+                                  "dump\n"
+                                  // Back on the side panel the chat mark is cleared: all was seen.
+                                  "press ChatBack\n"
+                                  "waitfor SurrenderButton 10\n"
+                                  "wait 0.5\n"
                                   "dump\n");
   ASSERT_NO_FATAL_FAILURE(BothEnd(a, b));
 
   std::vector<std::string> da = Dumps(a.Stdout()), db = Dumps(b.Stdout());
   ASSERT_EQ(da.size(), 2u) << a.Stdout();
-  ASSERT_EQ(db.size(), 2u) << b.Stdout();
+  ASSERT_EQ(db.size(), 4u) << b.Stdout();
 
   // A: its own line, then both; no consent notice once A has written.
   EXPECT_EQ(ChatRows(da[0]), std::vector<std::string>{fromA}) << Rows(ChatRows(da[0]));
@@ -312,6 +322,11 @@ TEST_F(MatchActionsTest, ChatBothWaysShowsLinesOnlyOnceChatIsAllowed) {
   EXPECT_NE(std::find(rowsB.begin(), rowsB.end(), fromA), rowsB.end()) << Rows(rowsB);
   EXPECT_NE(std::find(rowsB.begin(), rowsB.end(), fromB), rowsB.end()) << Rows(rowsB);
   EXPECT_FALSE(Lists(db[1], "ConsentLabel")) << db[1];
+  EXPECT_TRUE(ChatRows(db[2]).empty()) << Rows(ChatRows(db[2]));
+  EXPECT_TRUE(Lists(db[2], "ConsentLabel")) << db[2];
+  EXPECT_FALSE(Lists(db[3], "ChatPanel")) << db[3];
+  EXPECT_TRUE(Lists(db[3], "GameSidepanel")) << db[3];
+  EXPECT_FALSE(Lists(db[3], "ChatAlertIcon")) << db[3];
 }
 
 }  // namespace
