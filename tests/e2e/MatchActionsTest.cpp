@@ -25,13 +25,19 @@ const std::string kInGame = std::string(kToOnlineMenu) +
                             "waitfor GameSidepanel 60\n"
                             "wait 1\n";
 
-// Asks for an action of the side panel and confirms it.
-std::string Confirmed(const std::string& button) {
+// Asks for an action of the side panel, sees the question and confirms it.
+std::string Confirmed(const std::string& button, const std::string& question) {
   return "press " + button + "\n"
          "waitfor ConfirmYesButton 10\n"
          "wait 0.5\n"
+         "expect " + question + "\n"
          "press ConfirmYesButton\n";
 }
+
+const char* const kSurrender = "SurrenderButton";
+const char* const kSurrenderQuestion = "Surrender?";
+const char* const kDraw = "OfferDrawButton";
+const char* const kDrawQuestion = "Offer a draw?";
 
 // The end panel shown and settled, then its tree written out.
 const char* const kEndShown =
@@ -91,6 +97,30 @@ bool Lists(const std::string& dump, const std::string& name) {
   }
   return false;
 }
+
+// The change the end panel shows in its reward cell ("Rating" or "Coins"), as written.
+std::optional<std::string> RewardShown(const std::string& dump, const std::string& cell) {
+  std::size_t at = dump.find("GameEndedPanel");
+  if (at == std::string::npos) return std::nullopt;
+  std::istringstream in(dump.substr(at));
+  std::string line;
+  std::optional<std::size_t> cellIndent;
+  const std::string valueMark = "Value [text=\"";
+  while (std::getline(in, line)) {
+    const std::size_t indent = Indent(line);
+    if (indent == std::string::npos) continue;
+    if (cellIndent && indent <= *cellIndent) return std::nullopt;
+    if (!cellIndent && line.compare(indent, std::string::npos, cell) == 0) cellIndent = indent;
+    if (cellIndent && line.compare(indent, valueMark.size(), valueMark) == 0) {
+      const std::size_t from = indent + valueMark.size(), to = line.rfind("\"]");
+      return to != std::string::npos && to >= from ? line.substr(from, to - from) : std::string();
+    }
+  }
+  return std::nullopt;
+}
+
+// A change as the end panel writes it.
+std::string Signed(int delta) { return delta > 0 ? "+" + std::to_string(delta) : std::to_string(delta); }
 
 std::string Rows(const std::vector<std::string>& rows) {
   std::string s;
@@ -178,7 +208,7 @@ TEST_F(MatchActionsTest, SurrenderEndsTheGameWithDefeatForTheOneWhoGaveUpAndVict
                                         "waitfor SurrenderButton 10\n"
                                         "wait 0.5\n"
                                         "dump\n" +
-                                        Confirmed("SurrenderButton") + kEndShown);
+                                        Confirmed(kSurrender, kSurrenderQuestion) + kEndShown);
   ClientInstance& winner = StartClient(kInGame + kEndShown);
   ASSERT_NO_FATAL_FAILURE(BothEnd(quitter, winner));
   std::vector<std::string> dumps = Dumps(quitter.Stdout());
@@ -202,15 +232,20 @@ TEST_F(MatchActionsTest, SurrenderEndsTheGameWithDefeatForTheOneWhoGaveUpAndVict
   EXPECT_EQ(lost->rankedWon, 0);
   EXPECT_EQ(won->rankedWon, 1);
   EXPECT_EQ(won->rankedLost, 0);
+  // Each end panel shows the player's own changes, as the server recorded them.
+  EXPECT_EQ(RewardShown(dumps[1], "Coins"), Signed(lost->coins - kStartingCoins)) << dumps[1];
+  EXPECT_EQ(RewardShown(dumps[1], "Rating"), Signed(lost->rating - kStartingRating)) << dumps[1];
+  EXPECT_EQ(RewardShown(winner.Stdout(), "Coins"), Signed(won->coins - kStartingCoins)) << winner.Stdout();
+  EXPECT_EQ(RewardShown(winner.Stdout(), "Rating"), Signed(won->rating - kStartingRating)) << winner.Stdout();
 }
 
 TEST_F(MatchActionsTest, DrawOfferedAndAcceptedEndsInADrawForBoth) {
   // The offer shows as the draw mark on the other side; accepting is offering back.
-  ClientInstance& offering = StartClient(kInGame + Confirmed("OfferDrawButton") + kEndShown);
+  ClientInstance& offering = StartClient(kInGame + Confirmed(kDraw, kDrawQuestion) + kEndShown);
   ClientInstance& accepting = StartClient(kInGame +
                                           "waitfor DrawAlertIcon 60\n"
                                           "wait 0.5\n" +
-                                          Confirmed("OfferDrawButton") + kEndShown);
+                                          Confirmed(kDraw, kDrawQuestion) + kEndShown);
   ASSERT_NO_FATAL_FAILURE(BothEnd(offering, accepting));
   EXPECT_EQ(ResultOf(offering.Stdout()), "Draw") << offering.Stdout();
   EXPECT_EQ(ResultOf(accepting.Stdout()), "Draw") << accepting.Stdout();
@@ -223,6 +258,8 @@ TEST_F(MatchActionsTest, DrawOfferedAndAcceptedEndsInADrawForBoth) {
     EXPECT_EQ(p->coins, kStartingCoins);
     EXPECT_EQ(p->rating, kStartingRating);
     EXPECT_EQ(p->rankedWon + p->rankedLost, 0);
+    // Nothing changed: the end panel shows no rewards at all.
+    EXPECT_FALSE(Lists(client->Stdout(), "RewardWidget")) << client->Stdout();
   }
 }
 
@@ -230,12 +267,12 @@ TEST_F(MatchActionsTest, DrawOfferPlayedPastIsDeclinedAndTheGameGoesOn) {
   // A offers and plays its first move; B sees the offer and declines it by playing on. Once
   // both have moved it is White's turn again: B then offers a draw itself, which A accepts
   // (had A's offer still stood, B's would have ended the game at once, with no mark on A).
-  ClientInstance& a = StartClient(kInGame + Confirmed("OfferDrawButton") +
+  ClientInstance& a = StartClient(kInGame + Confirmed(kDraw, kDrawQuestion) +
                                   "playout 120 moves 1\n"
                                   "waitfor DrawAlertIcon 60\n"
                                   "wait 0.5\n"
                                   "dump\n" +
-                                  Confirmed("OfferDrawButton") + kEndShown);
+                                  Confirmed(kDraw, kDrawQuestion) + kEndShown);
   ClientInstance& b = StartClient(kInGame +
                                   "waitfor DrawAlertIcon 60\n"
                                   "playout 120 moves 1\n"
@@ -243,7 +280,7 @@ TEST_F(MatchActionsTest, DrawOfferPlayedPastIsDeclinedAndTheGameGoesOn) {
                                   "waitfor WhiteTurn 60\n"
                                   "wait 0.5\n"
                                   "dump\n" +
-                                  Confirmed("OfferDrawButton") + kEndShown);
+                                  Confirmed(kDraw, kDrawQuestion) + kEndShown);
   ASSERT_NO_FATAL_FAILURE(BothEnd(a, b));
   for (ClientInstance* client : {&a, &b}) {
     std::vector<std::string> dumps = Dumps(client->Stdout());
