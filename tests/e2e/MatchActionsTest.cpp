@@ -85,7 +85,8 @@ std::vector<std::string> ChatRows(const std::string& dump) {
   return rows;
 }
 
-// Whether an object of that name is in the dump (a dump holds only active objects).
+// Whether an object of that name is in the dump. A dump holds the active objects, also
+// those faded out (a panel under another one): what is seen is the scripts' to check.
 bool Lists(const std::string& dump, const std::string& name) {
   std::istringstream in(dump);
   std::string line;
@@ -199,8 +200,23 @@ class MatchActionsTest : public OnlineFixture {
 };
 
 TEST_F(MatchActionsTest, SurrenderEndsTheGameWithDefeatForTheOneWhoGaveUpAndVictoryForTheOther) {
+  // The winner is in the chat when the game ends; its line tells the other side so.
+  const std::string line = "ready when you are";
+  ClientInstance& winner = StartClient(kInGame +
+                                       "press ChatButton\n"
+                                       "waitfor MessageInput 10\n"
+                                       "wait 0.5\n"
+                                       "press MessageInput\n"
+                                       "type " + line + "\n"
+                                       "press ChatSend\n"
+                                       "waitfor " + line + " 60\n" +
+                                       kEndShown +
+                                       // The end takes the side area from the chat.
+                                       "waitfor RematchPanel 10\n"
+                                       "waitgone ChatPanel 10\n");
   // Asked first and cancelled: the online buttons are back and the game goes on.
   ClientInstance& quitter = StartClient(kInGame +
+                                        "waitfor ChatAlertIcon 60\n"
                                         "press SurrenderButton\n"
                                         "waitfor ConfirmCancelButton 10\n"
                                         "wait 0.5\n"
@@ -208,8 +224,8 @@ TEST_F(MatchActionsTest, SurrenderEndsTheGameWithDefeatForTheOneWhoGaveUpAndVict
                                         "waitfor SurrenderButton 10\n"
                                         "wait 0.5\n"
                                         "dump\n" +
-                                        Confirmed(kSurrender, kSurrenderQuestion) + kEndShown);
-  ClientInstance& winner = StartClient(kInGame + kEndShown);
+                                        Confirmed(kSurrender, kSurrenderQuestion) + kEndShown +
+                                        "waitfor RematchPanel 10\n");
   ASSERT_NO_FATAL_FAILURE(BothEnd(quitter, winner));
   std::vector<std::string> dumps = Dumps(quitter.Stdout());
   ASSERT_EQ(dumps.size(), 2u) << quitter.Stdout();
@@ -331,6 +347,7 @@ TEST_F(MatchActionsTest, ChatBothWaysShowsLinesOnlyOnceChatIsAllowed) {
                                   "dump\n"
                                   // Back on the side panel the chat mark is cleared: all was seen.
                                   "press ChatBack\n"
+                                  "waitgone ChatPanel 10\n"
                                   "waitfor SurrenderButton 10\n"
                                   "wait 0.5\n"
                                   "dump\n");
@@ -361,7 +378,6 @@ TEST_F(MatchActionsTest, ChatBothWaysShowsLinesOnlyOnceChatIsAllowed) {
   EXPECT_FALSE(Lists(db[1], "ConsentLabel")) << db[1];
   EXPECT_TRUE(ChatRows(db[2]).empty()) << Rows(ChatRows(db[2]));
   EXPECT_TRUE(Lists(db[2], "ConsentLabel")) << db[2];
-  EXPECT_FALSE(Lists(db[3], "ChatPanel")) << db[3];
   EXPECT_TRUE(Lists(db[3], "GameSidepanel")) << db[3];
   EXPECT_FALSE(Lists(db[3], "ChatAlertIcon")) << db[3];
 }
