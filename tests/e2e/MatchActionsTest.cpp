@@ -382,5 +382,63 @@ TEST_F(MatchActionsTest, ChatBothWaysShowsLinesOnlyOnceChatIsAllowed) {
   EXPECT_FALSE(Lists(db[3], "ChatAlertIcon")) << db[3];
 }
 
+// A server that keeps only a short chat history in its games.
+class ShortChatHistoryTest : public MatchActionsTest {
+ protected:
+  static constexpr int kHistory = 3;
+  nlohmann::json ServerSettings() const override {
+    nlohmann::json settings = MatchActionsTest::ServerSettings();
+    settings["configuration"] = {{"game_chat_history_count", kHistory}};
+    return settings;
+  }
+};
+
+TEST_F(ShortChatHistoryTest, OnlyTheNewestLinesOfTheServersLimitAreListed) {
+  // A writes one line more than the limit, each after the one before came back, with its
+  // chat open (each line beyond the limit takes the oldest row), then offers a draw.
+  const int lines = kHistory + 1;
+  std::string chatter = kInGame +
+                        "press ChatButton\n"
+                        "waitfor MessageInput 10\n"
+                        "wait 0.5\n";
+  for (int i = 1; i <= lines; ++i)
+    chatter += "press MessageInput\n"
+               "type line " + std::to_string(i) + "\n"
+               "press ChatSend\n"
+               "waitfor line " + std::to_string(i) + " 60\n";
+  chatter += "dump\n"
+             "press ChatBack\n"
+             "waitfor OfferDrawButton 10\n"
+             "wait 0.5\n" +
+             Confirmed(kDraw, kDrawQuestion) + kEndShown;
+  ClientInstance& a = StartClient(chatter);
+  // B opens its chat only once the offer shows, every line received: allowing it lists
+  // what the history kept. Then B accepts the draw, which ends the game for both.
+  ClientInstance& b = StartClient(kInGame +
+                                  "waitfor DrawAlertIcon 60\n"
+                                  "wait 0.5\n"
+                                  "press ChatButton\n"
+                                  "waitfor ConsentLabel 10\n"
+                                  "wait 0.5\n"
+                                  "press ChatConsent\n"
+                                  "waitfor line " + std::to_string(lines) + " 10\n"
+                                  "dump\n"
+                                  "press ChatBack\n"
+                                  "waitfor OfferDrawButton 10\n"
+                                  "wait 0.5\n" +
+                                  Confirmed(kDraw, kDrawQuestion) + kEndShown);
+  ASSERT_NO_FATAL_FAILURE(BothEnd(a, b));
+  std::vector<std::string> newest;
+  for (int i = lines - kHistory + 1; i <= lines; ++i) newest.push_back("line " + std::to_string(i));
+  for (ClientInstance* client : {&a, &b}) {
+    std::vector<std::string> dumps = Dumps(client->Stdout());
+    ASSERT_EQ(dumps.size(), 2u) << client->Stdout();
+    std::vector<std::string> rows = ChatRows(dumps[0]);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, newest) << Rows(rows);
+    EXPECT_EQ(ResultOf(dumps[1]), "Draw");
+  }
+}
+
 }  // namespace
 }  // namespace e2e
