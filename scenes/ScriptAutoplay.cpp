@@ -24,7 +24,8 @@ bool Same(const std::array<ZKPiece, 64>& a, const std::array<ZKPiece, 64>& b) {
 }  // namespace
 
 void ScriptAutoplay::Awake() {
-  engine::BoardAutoplay::Set({[this] { return NextTap(); }, [this] { return Finished(); }, [this] { return MovesPlayed(); }});
+  engine::BoardAutoplay::Set(
+      {[this] { return NextTap(); }, [this] { return Finished(); }, [this] { return MovesMade(); }});
 }
 
 void ScriptAutoplay::OnDestroy() { engine::BoardAutoplay::Clear(); }
@@ -34,12 +35,18 @@ bool ScriptAutoplay::Finished() const {
   return ended && ended->container && ended->container->activeInHierarchy();
 }
 
-int ScriptAutoplay::MovesPlayed() const {
+int ScriptAutoplay::MovesMade() {
   AppManager* app = AppManager::Published();
   GameManager* game = app ? app->game.get() : nullptr;
   const GameState* state = game && game->gameView ? game->gameView->state() : nullptr;
-  // The engine's turn counts plies from the start position.
-  return state ? static_cast<int>(state->state().turn) : 0;
+  // Played once the position moved on from the one the move was planned in, and the
+  // events it brought (the move, the next turn) have all been shown.
+  if (moveTapped_ && state && !Same(state->board(), planBoard_) && game->eventQueue.empty() &&
+      !(game->environment.isAnyTweening && game->environment.isAnyTweening())) {
+    moveTapped_ = false;
+    ++movesMade_;
+  }
+  return movesMade_;
 }
 
 std::optional<engine::BoardAutoplay::Tap> ScriptAutoplay::NextTap() {
@@ -56,6 +63,7 @@ std::optional<engine::BoardAutoplay::Tap> ScriptAutoplay::NextTap() {
   // A walk that did not come through (touches lost to an animation) starts again.
   if (next_ >= plan_.size() && Same(board, planBoard_) && ++idleFrames_ > 120) plan_.clear();
   if (plan_.empty() || !Same(board, planBoard_)) {
+    MovesMade();  // the last move's count before its position is forgotten
     std::vector<Move> moves = state->AvailableMoveList();
     if (moves.empty()) return std::nullopt;
     int most = 0;
@@ -72,5 +80,6 @@ std::optional<engine::BoardAutoplay::Tap> ScriptAutoplay::NextTap() {
   if (next_ >= plan_.size()) return std::nullopt;
   const bool first = next_ == 0;
   const Block square = plan_[next_++];
+  if (next_ == plan_.size()) moveTapped_ = true;
   return engine::BoardAutoplay::Tap{square.row, square.col, first && planCaptures_};
 }

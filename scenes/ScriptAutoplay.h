@@ -1,6 +1,6 @@
 // Lets a script play the running game by touching squares like a player: for every human
 // side whose turn is open, the squares of a legal move (longest capture first), one touch
-// at a time, while nothing animates.
+// at a time, while nothing animates; and counts the moves it played.
 #pragma once
 
 #include <array>
@@ -18,8 +18,8 @@ class ScriptAutoplay : public engine::Component {
  public:
   std::optional<engine::BoardAutoplay::Tap> NextTap();
   bool Finished() const;
-  // Moves of both sides in the position the game holds (0 without a game).
-  int MovesPlayed() const;
+  // The human's moves tapped here that the game has played, their events all handled.
+  int MovesMade();
 
  protected:
   void Awake() override;
@@ -31,5 +31,7 @@ class ScriptAutoplay : public engine::Component {
   bool planCaptures_ = false;
   std::array<ZKPiece, 64> planBoard_{};
   int idleFrames_ = 0;
+  bool moveTapped_ = false;  // every square of the plan touched, not yet seen played
+  int movesMade_ = 0;
   std::minstd_rand random_{20261223};
 };

@@ -1,6 +1,7 @@
 #include "board/panels/ChatMessageRow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/ChatManager.h"
 
@@ -13,25 +14,54 @@ void ChatMessageRow::Awake() {
       label = object().child(i).GetComponent<ui::Label>();
 }
 
+namespace {
+
+constexpr float kTextInset = 24;  // between the bubble's sides and the text
+constexpr float kOneLine = 76;    // a row of one line; each more line adds its height
+
+const ui::Widget* ListOf(const engine::Object& row) {
+  return row.parent() ? ui::WidgetOf(*row.parent()) : nullptr;
+}
+
+}  // namespace
+
 void ChatMessageRow::Config(const ChatRecord& record) {
   isRemote = record.IsRemote;
   Timestamp = record.Entry.Chat.Timestamp;
-  const ui::HAlign align = isRemote ? RemoteUserAlignment : LocalUserAlignment;
   if (label) {
     // As typed: the label shapes Arabic (Arabic::Fix) when it draws.
     label->SetText(record.Entry.Chat.Message.value_or(""));
     label->color = isRemote ? RemoteUserColor : LocalUserColor;
-    label->halign = align;
+    label->halign = isRemote ? RemoteUserAlignment : LocalUserAlignment;
   }
-  if (!bubble) return;
-  bubble->color = isRemote ? RemoteBubbleColor : LocalBubbleColor;
-  // The bubble hugs the text on the sender's side of the row.
-  if (!label) return;
-  // The list gives every row its width; before its first layout the template's width.
-  const ui::Widget* list = object().parent() ? ui::WidgetOf(*object().parent()) : nullptr;
-  const ui::Widget* row = ui::WidgetOf(object());
-  const float rowWidth = list && list->localSize().x > 0 ? list->localSize().x : row ? row->sizeDelta.x : 600.0f;
-  const float width = std::clamp(label->PreferredWidth() + 48.0f, 120.0f, rowWidth);
+  if (bubble) bubble->color = isRemote ? RemoteBubbleColor : LocalBubbleColor;
+  Fit();
+}
+
+void ChatMessageRow::Update() {
+  const ui::Widget* list = ListOf(object());
+  if (list && list->localSize().x > 0 && list->localSize().x != fittedWidth_) Fit();
+}
+
+void ChatMessageRow::Fit() {
+  ui::Widget* row = ui::WidgetOf(object());
+  if (!row) return;
+  if (const ui::Widget* list = ListOf(object()); list && list->localSize().x > 0) {
+    row->sizeDelta.x = list->localSize().x;
+    fittedWidth_ = list->localSize().x;
+  }
+  if (!bubble || !label) return;
+  const float rowWidth = row->sizeDelta.x;
+  const float textRoom = std::max(rowWidth - 2 * kTextInset, 1.0f);
+  // A little slack: the label wraps again at the drawn pixel size.
+  const float textWidth = std::min(label->PreferredWidth() + 4.0f, textRoom);
+  const ui::FontSpec spec{label->style().fontFamily, label->weight,
+                          static_cast<int>(std::lround(label->EffectiveFontSize()))};
+  const std::size_t lines = std::max<std::size_t>(1, ui::Text::Layout(spec, label->DisplayText(), textWidth).size());
+  label->wrap = true;
+  row->sizeDelta.y = kOneLine + static_cast<float>(lines - 1) * ui::Text::LineHeight(spec);
+
+  const float width = std::clamp(textWidth + 2 * kTextInset, 120.0f, rowWidth);
   const bool start = label->EffectiveAlign() == ui::HAlign::Left;
   bubble->anchorMin = {start ? 0.0f : 1.0f, 0.0f};
   bubble->anchorMax = {start ? 0.0f : 1.0f, 1.0f};
@@ -41,6 +71,6 @@ void ChatMessageRow::Config(const ChatRecord& record) {
   label->anchorMin = bubble->anchorMin;
   label->anchorMax = bubble->anchorMax;
   label->pivot = bubble->pivot;
-  label->sizeDelta = {width - 48.0f, 0};
-  label->SetAnchoredPosition({start ? 24.0f : -24.0f, 0});
+  label->sizeDelta = {width - 2 * kTextInset, 0};
+  label->SetAnchoredPosition({start ? kTextInset : -kTextInset, 0});
 }

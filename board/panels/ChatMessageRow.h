@@ -31,4 +31,12 @@ class ChatMessageRow : public engine::Component {
 
  protected:
   void Awake() override;
+  // Fits the row again when the list's width changes (it is known once laid out).
+  void Update() override;
+
+ private:
+  // The row spans the list; the bubble hugs the text on the sender's side, and a line too
+  // long for the row wraps onto more lines, the row growing with them.
+  void Fit();
+  float fittedWidth_ = -1;
 };

@@ -198,7 +198,6 @@ engine::Object& BuildChatPanel(engine::Object& parent, const ChatPanelLook& look
   table.pivot = {0, 0};
   table.sizeDelta = {0, 0};
   table.mirrorInRtl = false;  // each row places its own bubble
-  table.fillWidth = true;
   panel.rowTemplate = [look](engine::Object& parent) -> ChatMessageRow& { return MakeRow(parent, look); };
 
   ui::Label& notice = ui::MakeLabel(root.object(), "ConsentLabel", "chat_message_consent", true, style.bodySize);

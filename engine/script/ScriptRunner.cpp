@@ -52,11 +52,11 @@ std::pair<std::string, std::string> SplitTrailingNumber(const std::string& s) {
   return {Trim(s.substr(0, sp)), s.substr(sp + 1)};
 }
 
-// "moves N" -> N, a whole number of moves.
-std::optional<int> PlayoutMoves(const std::string& mode) {
+// "moves N" -> N (at least 1); nothing for anything else.
+std::optional<int> MoveCount(const std::string& mode) {
   auto [word, count] = SplitFirstWord(mode);
-  std::optional<double> n = word == "moves" ? Number(count) : std::nullopt;
-  if (!n || *n != static_cast<double>(static_cast<int>(*n))) return std::nullopt;
+  std::optional<double> n = Number(count);
+  if (word != "moves" || !n || *n < 1 || *n != static_cast<double>(static_cast<int>(*n))) return std::nullopt;
   return static_cast<int>(*n);
 }
 
@@ -110,13 +110,11 @@ std::optional<BoardAutoplay::Tap> BoardAutoplay::NextTap() {
   return AutoplayHooks().nextTap ? AutoplayHooks().nextTap() : std::nullopt;
 }
 bool BoardAutoplay::Finished() { return AutoplayHooks().finished && AutoplayHooks().finished(); }
-std::optional<int> BoardAutoplay::MovesPlayed() {
-  return AutoplayHooks().movesPlayed ? std::optional<int>(AutoplayHooks().movesPlayed()) : std::nullopt;
-}
+int BoardAutoplay::MovesMade() { return AutoplayHooks().movesMade ? AutoplayHooks().movesMade() : 0; }
 
 bool ScriptRunner::Load(std::string_view script, std::string* error) {
   static const char* verbs[] = {"wait",       "frames", "press",  "tap",  "type",   "key",
-                                "screenshot", "dump",   "expect", "quit", "playout", "waitfor"};
+                                "screenshot", "dump",   "expect", "quit", "playout", "waitfor", "waitgone"};
   commands_.clear();
   std::istringstream in{std::string(script)};
   std::string raw;
@@ -141,7 +139,7 @@ bool ScriptRunner::Load(std::string_view script, std::string* error) {
       return bad(c.verb + " needs a number, not \"" + c.argument + "\"");
     if (c.verb == "playout") {
       auto [seconds, mode] = SplitFirstWord(c.argument);
-      if (!Number(seconds) || !(mode.empty() || mode == "capture" || PlayoutMoves(mode)))
+      if (!Number(seconds) || !(mode.empty() || mode == "capture" || MoveCount(mode)))
         return bad("playout needs seconds and optionally \"capture\" or \"moves N\", not \"" + c.argument + "\"");
     }
     if (c.verb == "tap") {
@@ -202,16 +200,9 @@ bool ScriptRunner::Tap(int row, int col, const Command& c) {
 
 // One frame of a playout: done when the game has ended, a tap when a human side may move.
 void ScriptRunner::StepPlayout() {
-  if (BoardAutoplay::Finished()) {
+  if (BoardAutoplay::Finished() || (playoutMovesUntil_ >= 0 && BoardAutoplay::MovesMade() >= playoutMovesUntil_)) {
     playoutUntil_ = -1;
     return;
-  }
-  if (playoutToMoves_) {
-    std::optional<int> played = BoardAutoplay::MovesPlayed();
-    if (played && *played >= *playoutToMoves_) {
-      playoutUntil_ = -1;
-      return;
-    }
   }
   if (!BoardAutoplay::IsSet()) {
     playoutUntil_ = -1;
@@ -237,13 +228,14 @@ bool ScriptRunner::Shows(const std::string& what) const {
 }
 
 void ScriptRunner::StepWaitFor() {
-  if (Shows(waitFor_)) {
+  if (Shows(waitFor_) != waitForGone_) {
     waitForUntil_ = -1;
     return;
   }
   if (engine().time().realTime > waitForUntil_) {
     waitForUntil_ = -1;
-    Fail(pressCommand_, "nothing visible is named or shows \"" + waitFor_ + "\"");
+    Fail(pressCommand_, waitForGone_ ? "\"" + waitFor_ + "\" is still shown"
+                                     : "nothing visible is named or shows \"" + waitFor_ + "\"");
   }
 }
 
@@ -346,18 +338,16 @@ bool ScriptRunner::Execute(const Command& c) {
     auto [seconds, mode] = SplitFirstWord(c.argument);
     playoutUntil_ = engine().time().realTime + *Number(seconds);
     playoutToCapture_ = mode == "capture";
-    playoutToMoves_ = PlayoutMoves(mode);
-    if (playoutToMoves_ && !BoardAutoplay::MovesPlayed()) {
-      Fail(c, "the game on the screen does not count its moves");
-      return false;
-    }
+    std::optional<int> moves = MoveCount(mode);
+    playoutMovesUntil_ = moves ? BoardAutoplay::MovesMade() + *moves : -1;
     pressCommand_ = c;
     StepPlayout();
     return playoutUntil_ < 0 && !finished_;
   }
-  if (c.verb == "waitfor") {
+  if (c.verb == "waitfor" || c.verb == "waitgone") {
     auto [what, seconds] = SplitTrailingNumber(c.argument);
     waitFor_ = what;
+    waitForGone_ = c.verb == "waitgone";
     waitForUntil_ = engine().time().realTime + (seconds.empty() ? 30.0 : *Number(seconds));
     pressCommand_ = c;
     StepWaitFor();

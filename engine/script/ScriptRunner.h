@@ -3,8 +3,9 @@
 //   key NAME | screenshot FILE.png | dump | expect TEXT | quit
 //   playout SECONDS [capture | moves N]   taps legal moves for every human side until the
 //                               game ends (with "capture": until a capture has been started;
-//                               with "moves N": until the game has had N moves of both sides)
+//                               with "moves N": until N of the human's moves were played)
 //   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text
+//   waitgone NAME-OR-TEXT [SECONDS]  until nothing visible has the name or shows the text
 // press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
 // finger: down on one frame, up on the next. The first failing command stops the run
@@ -43,7 +44,7 @@ class BoardTapTarget {
 // A scripted player for the board: the game scene registers it while a game runs.
 // `nextTap` names the square a human side should touch now (none while it is not a
 // human's turn, or while the board is busy); `finished` tells that the game has ended;
-// `movesPlayed` counts the moves of both sides the shown position has had.
+// `movesMade` counts the moves of those touches that the game has played out.
 class BoardAutoplay {
  public:
   struct Tap {
@@ -54,14 +55,14 @@ class BoardAutoplay {
   struct Hooks {
     std::function<std::optional<Tap>()> nextTap;
     std::function<bool()> finished;
-    std::function<int()> movesPlayed;
+    std::function<int()> movesMade;
   };
   static void Set(Hooks hooks);
   static void Clear();
   static bool IsSet();
   static std::optional<Tap> NextTap();
   static bool Finished();
-  static std::optional<int> MovesPlayed();
+  static int MovesMade();  // 0 without a game
 };
 
 class ScriptRunner : public Component {
@@ -117,9 +118,10 @@ class ScriptRunner : public Component {
   Command pressCommand_;
   double playoutUntil_ = -1;  // real time; a playout runs while set
   bool playoutToCapture_ = false;
-  std::optional<int> playoutToMoves_;  // with "moves N"
-  double waitForUntil_ = -1;  // real time; a waitfor runs while set
+  int playoutMovesUntil_ = -1;  // the move count that ends a playout of some moves
+  double waitForUntil_ = -1;  // real time; a waitfor or waitgone runs while set
   std::string waitFor_;
+  bool waitForGone_ = false;
   bool loaded_ = false;
   bool finished_ = false;
   bool failed_ = false;

@@ -11,12 +11,24 @@ namespace {
 
 constexpr bool IsArabicBlock(char32_t cp) { return cp >= 0x0600 && cp <= 0x06FF; }
 
+// What shaping turns letters into. Keyboards type the base letters, so a line holding
+// these was shaped before; shaping it again would put it back in reverse.
+constexpr bool IsPresentationForm(char32_t cp) {
+  return (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFC);
+}
+
 // Lam-alef ligatures leave this filler where the alef was.
 constexpr FriBidiChar kLigatureFiller = 0xFEFF;
 
 void ShapeLine(std::vector<FriBidiChar>& line, std::vector<char32_t>& out) {
   const auto len = static_cast<FriBidiStrIndex>(line.size());
   if (len == 0) return;
+  bool shaped = false;
+  for (FriBidiChar c : line) shaped = shaped || IsPresentationForm(static_cast<char32_t>(c));
+  if (shaped) {
+    out.insert(out.end(), line.begin(), line.end());
+    return;
+  }
   std::vector<FriBidiCharType> types(line.size());
   std::vector<FriBidiBracketType> brackets(line.size());
   std::vector<FriBidiLevel> levels(line.size());

@@ -11,6 +11,8 @@ class Arabic {
   // `s` unchanged unless it holds a character of U+0600..U+06FF; otherwise each line
   // shaped into presentation forms (lam-alef ligatures included) and put in visual
   // order. Vowel marks stay just before their letter, Western digits keep their order.
+  // A line already holding presentation forms is taken as shaped and kept, so that a
+  // label drawing a shaped text does not shape it a second time.
   // UTF-8 in and out; malformed bytes in Arabic text become U+FFFD.
   static std::string Fix(std::string_view s);
 

@@ -77,15 +77,7 @@ void Table::ArrangeChildren() {
       std::size_t i = row * static_cast<std::size_t>(cols) + col;
       if (i >= kids.size()) break;
       Widget* w = WidgetOf(*kids[i]);
-      if (fillWidth && cols == 1) {
-        w->anchorMin = {0.0f, 0.0f};
-        w->anchorMax = {1.0f, 0.0f};
-        w->pivot = {0.0f, 0.0f};
-        w->sizeDelta.x = -2 * padding.x;
-        w->SetAnchoredPosition({padding.x, y});
-      } else {
-        PlaceAt(*w, x, y, w->sizeDelta, rtl);
-      }
+      PlaceAt(*w, x, y, w->sizeDelta, rtl);
       x += widths[col] + 2 * padding.x;
     }
     y += heights[row] + 2 * padding.y;

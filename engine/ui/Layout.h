@@ -33,8 +33,6 @@ class Table : public Widget {
   std::function<bool(const Object& a, const Object& b)> sortBy;
   bool fitContent = true;
   bool mirrorInRtl = true;
-  // One column only: every child spans the table's width, less the padding.
-  bool fillWidth = false;
 
   // The placed children in their order (after the last layout).
   std::vector<Object*> Ordered() const;

@@ -87,13 +87,25 @@ float Text::Width(const FontSpec& spec, std::string_view utf8) {
   return static_cast<float>(w);
 }
 
+namespace {
+
+std::string Shown(std::string_view line) {
+  return Arabic::ContainsArabic(line) ? Arabic::Fix(line) : std::string(line);
+}
+
+// Joined Arabic letters are narrower than the isolated ones: breaks are decided on the
+// width the line will be drawn at.
+float ShownWidth(const FontSpec& spec, std::string_view line) { return Text::Width(spec, Shown(line)); }
+
+}  // namespace
+
 std::vector<TextLine> Text::Layout(const FontSpec& spec, std::string_view utf8, float maxWidth) {
   std::vector<std::string> logical;
   std::size_t start = 0;
   while (true) {
     std::size_t nl = utf8.find('\n', start);
     std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (maxWidth <= 0 || Width(spec, para) <= maxWidth) {
+    if (maxWidth <= 0 || ShownWidth(spec, para) <= maxWidth) {
       logical.emplace_back(para);
     } else {
       std::string line;
@@ -102,7 +114,7 @@ std::vector<TextLine> Text::Layout(const FontSpec& spec, std::string_view utf8, 
         std::size_t sp = para.find(' ', pos);
         std::string_view word = para.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
         std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-        if (!line.empty() && Width(spec, candidate) > maxWidth) {
+        if (!line.empty() && ShownWidth(spec, candidate) > maxWidth) {
           logical.push_back(line);
           line = std::string(word);
         } else {
@@ -118,7 +130,7 @@ std::vector<TextLine> Text::Layout(const FontSpec& spec, std::string_view utf8, 
   }
   std::vector<TextLine> lines;
   for (std::string& l : logical) {
-    std::string shown = Arabic::ContainsArabic(l) ? Arabic::Fix(l) : l;
+    std::string shown = Shown(l);
     float w = Width(spec, shown);
     lines.push_back({std::move(shown), w});
   }

@@ -35,7 +35,14 @@ struct ChatPanelTest : ::testing::Test, PanelsTest {
 
   ChatPanelTest() {
     ChatPanel::SetChatSource([this] { return chat.get(); });
-    engine::Object& root = BuildChatPanel(PanelsTest::root());
+    // As wide as the game screen's side area, where the chat is shown.
+    ui::Widget& area = ui::MakeContainer(PanelsTest::root(), "SideArea");
+    area.anchorMin = {1, 0};
+    area.anchorMax = {1, 1};
+    area.pivot = {1, 0.5f};
+    area.sizeDelta = {590, 0};
+    area.SetAnchoredPosition({0, 0});
+    engine::Object& root = BuildChatPanel(area.object());
     panel = root.GetComponent<ChatPanel>();
     Frame(2);
   }
@@ -173,6 +180,43 @@ TEST_F(ChatPanelTest, LinesKeepTheTypedTextForTheLabelToShape) {
   EXPECT_EQ(rows[1]->label->text, "gg 2 sure");
   // The label shapes Arabic when it draws; shaping it here as well would do it twice.
   EXPECT_EQ(rows[0]->label->text, "سلام friend");
+}
+
+TEST_F(ChatPanelTest, RowsSpanTheListAndLongLinesWrapInsideTheirBubbles) {
+  Receive(me, "short");
+  Receive(them, "short too");
+  const std::string longLine =
+      "a rather long line of chat that cannot fit on one line of the side panel, so it has to wrap";
+  Receive(me, longLine);
+  Frame(3);
+  const ui::Widget* list = ui::WidgetOf(*panel->object().Find("Messages"));
+  ASSERT_NE(list, nullptr);
+  const engine::RectF view = list->rect();
+  std::vector<ChatMessageRow*> rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  for (ChatMessageRow* row : rows) {
+    const engine::RectF bubble = row->bubble->rect();
+    EXPECT_GE(bubble.x, view.x - 0.5f) << row->label->text;
+    EXPECT_LE(bubble.x + bubble.w, view.x + view.w + 0.5f) << row->label->text;
+    const engine::RectF text = row->label->rect();
+    EXPECT_GE(text.x, bubble.x) << row->label->text;
+    EXPECT_LE(text.x + text.w, bubble.x + bubble.w) << row->label->text;
+  }
+  // Own lines end at the list's right edge, the opponent's start at its left.
+  EXPECT_NEAR(rows[2]->bubble->rect().x + rows[2]->bubble->rect().w, view.x + view.w, 1.0f);
+  EXPECT_NEAR(rows[1]->bubble->rect().x, view.x, 1.0f);
+  // The long line wraps within its label, in a taller row.
+  ChatMessageRow* wrapped = rows[0];
+  ASSERT_EQ(wrapped->label->text, longLine);
+  EXPECT_TRUE(wrapped->label->wrap);
+  const ui::FontSpec spec{wrapped->label->style().fontFamily, wrapped->label->weight,
+                          static_cast<int>(wrapped->label->EffectiveFontSize())};
+  const std::vector<ui::TextLine> lines = ui::Text::Layout(spec, longLine, wrapped->label->sizeDelta.x);
+  EXPECT_GT(lines.size(), 1u);
+  for (const ui::TextLine& line : lines) EXPECT_LE(line.width, wrapped->label->sizeDelta.x) << line.text;
+  const ui::Widget* tall = ui::WidgetOf(wrapped->object());
+  const ui::Widget* single = ui::WidgetOf(rows[2]->object());
+  EXPECT_GE(tall->sizeDelta.y, single->sizeDelta.y + static_cast<float>(lines.size() - 1) * ui::Text::LineHeight(spec));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 namespace e2e {
 namespace {
 
-constexpr int kMoves = 6;  // of both sides, before the two scripts stop
+constexpr int kOwnMoves = 3;  // each side's, before its script stops
+// White's script may stop before Black's last move reaches it: the moves both must hold.
+constexpr int kMoves = 2 * kOwnMoves - 1;
 
 // The text after "Move applied: " of every such line of the client's log, in order.
 std::vector<std::string> AppliedMoves(ClientInstance& client) {
@@ -93,7 +95,7 @@ std::string OpenRoomScript(const std::string& name, const std::string& password)
        "waitfor CancelRoomButton 20\n"
        "expect " + name + "\n"
        "waitfor GameSidepanel 120\n"
-       "playout 120 moves " + std::to_string(kMoves) + "\n"
+       "playout 120 moves " + std::to_string(kOwnMoves) + "\n"
        "wait 2\n"
        "dump\n";
   return s;
@@ -112,7 +114,7 @@ std::string FindRoomScript(const std::string& name) {
 
 std::string PlayScript() {
   return "waitfor GameSidepanel 60\n"
-         "playout 120 moves " + std::to_string(kMoves) + "\n"
+         "playout 120 moves " + std::to_string(kOwnMoves) + "\n"
          "wait 2\n"
          "dump\n";
 }

@@ -56,6 +56,20 @@ TEST(ArabicFix, TashkeelIsKeptJustBeforeItsLetter) {
   EXPECT_EQ(out.find(U'\uFEFF'), std::u32string::npos);
 }
 
+TEST(ArabicFix, ShapedTextIsNotShapedAgain) {
+  // Shaped text can still hold characters of the Arabic block (vowel marks, Arabic-Indic
+  // digits, Arabic punctuation); labels shape what they draw, so a name shaped before it
+  // reached one must come through unchanged rather than reversed once more.
+  const std::vector<std::string> cases = {"سلام", "عليٌّ", "علي٢", "سلام؟", "سَلام Bob 42", "أهلا وسهلا 2026",
+                                          "hi سلام!"};
+  for (const auto& s : cases) {
+    const std::string once = Arabic::Fix(s);
+    EXPECT_NE(once, s) << s;
+    EXPECT_EQ(Arabic::Fix(once), once) << s;
+    EXPECT_EQ(Arabic::Fix(once + "\n" + s), once + "\n" + once) << "each line on its own: " << s;
+  }
+}
+
 TEST(ArabicFix, EachLineIsShapedOnItsOwn) {
   EXPECT_EQ(Cps(Arabic::Fix("سلام\nok")), U"\uFEE1\uFEFC\uFEB3\nok");
 }

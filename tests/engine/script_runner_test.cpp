@@ -156,9 +156,10 @@ TEST_F(Script, WaitForTimesOut) {
 
 TEST_F(Script, PlayoutArgumentsAreChecked) {
   std::string error;
-  EXPECT_TRUE(runner->Load("playout 30\nplayout 30 capture\nplayout 30 moves 6\n", &error)) << error;
+  EXPECT_TRUE(runner->Load("playout 30\nplayout 30 capture\nplayout 30 moves 2\n", &error)) << error;
   for (const char* bad : {"playout\n", "playout soon\n", "playout 30 fast\n", "playout 30 moves\n",
-                          "playout 30 moves two\n", "playout 30 moves 2.5\n", "playout 30 moves 2 more\n"})
+                          "playout 30 moves 0\n", "playout 30 moves 1.5\n", "playout 30 moves two\n",
+                          "playout 30 capture 2\n"})
     EXPECT_FALSE(runner->Load(bad, &error)) << bad;
 }
 
@@ -167,17 +168,18 @@ TEST_F(Script, PlayoutWithoutAGameFails) {
   EXPECT_NE(runner->failure().find("no game on the screen"), std::string::npos);
 }
 
-// A game that ends after three touches, each a whole move; the capture mode stops at the
-// first capture.
+// A game that ends after `endsAfter` touches, each two touches a move; the capture mode
+// stops at the first capture.
 struct Playout : Script {
   int offered = 0;
+  int endsAfter = 3;
   Playout() {
     engine::BoardTapTarget::Set([](int row, int col) { return glm::vec2(100.0f * col + 50, 100.0f * row + 50); });
     engine::BoardAutoplay::Set({[this]() -> std::optional<engine::BoardAutoplay::Tap> {
                                   ++offered;
-                                  return engine::BoardAutoplay::Tap{offered, offered, offered == 2};
+                                  return engine::BoardAutoplay::Tap{offered % 8, offered % 8, offered == 2};
                                 },
-                                [this] { return offered >= 3; }, [this] { return offered; }});
+                                [this] { return offered >= endsAfter; }, [this] { return offered / 2; }});
   }
   ~Playout() override { engine::BoardAutoplay::Clear(); }
 };
@@ -187,34 +189,36 @@ TEST_F(Playout, TapsUntilTheGameEnds) {
   EXPECT_EQ(offered, 3);
 }
 
-struct MovesCase {
-  const char* script;
-  int offered;
-};
-struct PlayoutMoves : Playout, ::testing::WithParamInterface<MovesCase> {};
-
-TEST_P(PlayoutMoves, StopsWhenTheGameHasHadThatManyMoves) {
-  EXPECT_EQ(Run(GetParam().script), 0) << err.str();
-  EXPECT_EQ(offered, GetParam().offered);
-}
-
-INSTANTIATE_TEST_SUITE_P(Script, PlayoutMoves,
-                         ::testing::Values(MovesCase{"playout 10 moves 0\n", 0}, MovesCase{"playout 10 moves 2\n", 2},
-                                           // a later, smaller count is already reached
-                                           MovesCase{"playout 10 moves 2\nplayout 10 moves 1\n", 2},
-                                           // the game ends first
-                                           MovesCase{"playout 10 moves 9\n", 3}));
-
-TEST_F(Playout, MovesModeNeedsAGameThatCountsItsMoves) {
-  engine::BoardAutoplay::Set({[]() -> std::optional<engine::BoardAutoplay::Tap> { return std::nullopt; },
-                              [] { return false; }, nullptr});
-  EXPECT_EQ(Run("playout 10 moves 2\n"), 1);
-  EXPECT_NE(runner->failure().find("does not count its moves"), std::string::npos);
-}
-
 TEST_F(Playout, CaptureModeStopsWithTheCapturingPiecePicked) {
   EXPECT_EQ(Run("playout 10 capture\n"), 0) << err.str();
   EXPECT_EQ(offered, 2);
+}
+
+TEST_F(Playout, MovesModeStopsAfterThatManyMovesCountedFromItsStart) {
+  endsAfter = 100;
+  // The second counts from its own start: two moves, then one more.
+  EXPECT_EQ(Run("playout 10 moves 2\nplayout 10 moves 1\n"), 0) << err.str();
+  EXPECT_EQ(offered, 6);
+}
+
+TEST_F(Playout, MovesModeEndsWithTheGame) {
+  EXPECT_EQ(Run("playout 10 moves 5\n"), 0) << err.str();
+  EXPECT_EQ(offered, 3);
+}
+
+TEST_F(Script, WaitGonePassesWhenTheTextGoes) {
+  engine->Delay(0.5, [this] { status->SetText("done"); });
+  EXPECT_EQ(Run("waitgone idle 5\nexpect done\n"), 0) << err.str();
+}
+
+TEST_F(Script, WaitGoneTakesAnObjectName) {
+  engine->Delay(0.5, [this] { ok->object().SetActive(false); });
+  EXPECT_EQ(Run("waitgone OkButton 5\nquit\n"), 0) << err.str();
+}
+
+TEST_F(Script, WaitGoneTimesOut) {
+  EXPECT_EQ(Run("waitgone OkButton 0.2\n"), 1);
+  EXPECT_NE(runner->failure().find("\"OkButton\" is still shown"), std::string::npos);
 }
 
 TEST_F(Script, AButtonThatRemovesItselfWhenClickedCountsAsPressed) {

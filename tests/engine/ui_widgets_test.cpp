@@ -166,26 +166,6 @@ TEST_F(Widgets, TableSortsByTheCustomOrder) {
   EXPECT_EQ(table.sizeDelta.y, 180) << "grows to hold its rows";
 }
 
-TEST_F(Widgets, AFillingTableGivesEveryRowItsWidth) {
-  Table& table = root().CreateChild("Table").AddComponent<Table>();
-  table.Place({0, 0}, {0, 0}, {100, 0}, {500, 0});
-  table.padding = {10, 5};
-  table.fillWidth = true;
-  Widget& narrow = MakeContainer(table.object(), "Narrow");
-  narrow.sizeDelta = {200, 40};
-  Widget& wide = MakeContainer(table.object(), "Wide");
-  wide.sizeDelta = {900, 60};
-  Frame();
-  for (Widget* row : {&narrow, &wide}) {
-    EXPECT_EQ(row->rect().x, 110) << row->object().name();
-    EXPECT_EQ(row->rect().w, 480) << row->object().name();
-  }
-  EXPECT_EQ(wide.rect().y, 5 + 40 + 10);
-  table.sizeDelta.x = 300;  // the table narrows: its rows follow
-  Frame();
-  EXPECT_EQ(wide.rect().w, 280);
-}
-
 TEST_F(Widgets, ScrollViewClampsToItsContent) {
   ScrollView& view = MakeScrollView(root(), "View");
   view.Place({0, 0}, {100, 100}, {400, 300});

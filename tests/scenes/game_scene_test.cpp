@@ -193,3 +193,31 @@ TEST_F(GameSceneTest, ScriptPlaysAWholeGameByTouchingSquares) {
   ASSERT_NE(view, nullptr);
   EXPECT_NE(view->gameState.status(), eGameStatus_Running);
 }
+
+namespace {
+
+// A few moves and no more: the playout ends once the human's second move has been played
+// and shown, the game still running.
+TEST_F(GameSceneTest, ScriptPlaysAGivenNumberOfMovesAndStops) {
+  GameManager& game = StartGame();
+  auto& runner = engine->CreateObject("Script").AddComponent<engine::ScriptRunner>();
+  runner.quitWhenDone = false;
+  std::ostringstream errors;
+  runner.err = &errors;
+  ASSERT_TRUE(runner.Load("playout 300 moves 2\n"));
+  for (int frame = 0; frame < 100000 && !runner.finished(); ++frame) engine->Step(1.0 / 60.0);
+  ASSERT_TRUE(runner.finished());
+  EXPECT_EQ(runner.exitCode(), 0) << errors.str();
+  auto* view = dynamic_cast<LocalGameView*>(game.gameView.get());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->gameState.status(), eGameStatus_Running);
+  // White's two moves and Black's reply between them; Black may have answered the second.
+  const int32_t plies = view->gameState.state().turn;
+  EXPECT_TRUE(plies == 3 || plies == 4) << plies;
+  // Stopped once its move was shown: the turn had passed to the bot.
+  if (plies == 3) {
+    EXPECT_EQ(game.players.current, game.players.black);
+  }
+}
+
+}  // namespace
