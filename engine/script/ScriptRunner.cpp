@@ -115,8 +115,8 @@ std::optional<int> BoardAutoplay::MovesPlayed() {
 }
 
 bool ScriptRunner::Load(std::string_view script, std::string* error) {
-  static const char* verbs[] = {"wait",       "frames", "press",  "tap",  "type",   "key",
-                                "screenshot", "dump",   "expect", "quit", "playout", "waitfor"};
+  static const char* verbs[] = {"wait",   "frames", "press",   "tap",     "type",    "key",     "screenshot",
+                                "dump",   "expect", "quit",    "playout", "waitfor", "waitgone"};
   commands_.clear();
   std::istringstream in{std::string(script)};
   std::string raw;
@@ -237,13 +237,14 @@ bool ScriptRunner::Shows(const std::string& what) const {
 }
 
 void ScriptRunner::StepWaitFor() {
-  if (Shows(waitFor_)) {
+  if (Shows(waitFor_) != waitForGone_) {
     waitForUntil_ = -1;
     return;
   }
   if (engine().time().realTime > waitForUntil_) {
     waitForUntil_ = -1;
-    Fail(pressCommand_, "nothing visible is named or shows \"" + waitFor_ + "\"");
+    Fail(pressCommand_, waitForGone_ ? "\"" + waitFor_ + "\" is still on the screen"
+                                     : "nothing visible is named or shows \"" + waitFor_ + "\"");
   }
 }
 
@@ -355,9 +356,10 @@ bool ScriptRunner::Execute(const Command& c) {
     StepPlayout();
     return playoutUntil_ < 0 && !finished_;
   }
-  if (c.verb == "waitfor") {
+  if (c.verb == "waitfor" || c.verb == "waitgone") {
     auto [what, seconds] = SplitTrailingNumber(c.argument);
     waitFor_ = what;
+    waitForGone_ = c.verb == "waitgone";
     waitForUntil_ = engine().time().realTime + (seconds.empty() ? 30.0 : *Number(seconds));
     pressCommand_ = c;
     StepWaitFor();

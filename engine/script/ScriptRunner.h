@@ -5,6 +5,7 @@
 //                               game ends (with "capture": until a capture has been started;
 //                               with "moves N": until the game has had N moves of both sides)
 //   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text
+//   waitgone NAME-OR-TEXT [SECONDS]  until nothing visible has the name or shows the text
 // press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
 // finger: down on one frame, up on the next. The first failing command stops the run
@@ -120,6 +121,7 @@ class ScriptRunner : public Component {
   std::optional<int> playoutToMoves_;  // with "moves N"
   double waitForUntil_ = -1;  // real time; a waitfor runs while set
   std::string waitFor_;
+  bool waitForGone_ = false;  // waitgone: the name or text is to disappear
   bool loaded_ = false;
   bool finished_ = false;
   bool failed_ = false;

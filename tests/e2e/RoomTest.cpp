@@ -186,5 +186,40 @@ TEST_F(RoomTest, OpenRoomIsJoinedWithoutAPassword) {
   ExpectSameOpening(opener, joiner);
 }
 
+TEST_F(RoomTest, RoomLeavesTheListWhenItsOpenerGoes) {
+  const std::string room = "Soon Gone";
+  // The list is live before the room opens; it shows the room, then loses it.
+  ClientInstance& looker = StartClient(std::string(kToOnlineMenu) +
+                                       "press RoomsButton\n"
+                                       "waitfor " + room + " 90\n"
+                                       "dump\n"
+                                       "waitgone " + room + " 60\n"
+                                       "wait 0.5\n"
+                                       "dump\n");
+  ASSERT_TRUE(looker.log().WaitFor("rooms:lobby phx_reply", 60s)) << looker.log().Text();
+  ClientInstance& opener = StartClient(std::string(kToOnlineMenu) +
+                                       "press RoomsButton\n"
+                                       "waitfor CreateRoomButton 20\n"
+                                       "wait 0.5\n"
+                                       "press CreateRoomButton\n"
+                                       "waitfor RoomNameInput 20\n"
+                                       "wait 0.5\n"
+                                       "press RoomNameInput\n"
+                                       "type " + room + "\n"
+                                       "press OpenRoomButton\n"
+                                       "waitfor CancelRoomButton 20\n"
+                                       "wait 100\n");
+  ASSERT_TRUE(Eventually([&] { return looker.Stdout().find("Room_") != std::string::npos; }, 120s))
+      << looker.Output() << opener.Output();
+  opener.Stop();  // the app closed while waiting in its room
+  std::optional<int> sl = looker.Wait(120s);
+  ASSERT_TRUE(sl) << "the room stayed on the list";
+  ASSERT_EQ(*sl, 0) << looker.Output();
+  const std::vector<std::string> screens = Dumps(looker.Stdout());
+  ASSERT_EQ(screens.size(), 2u) << looker.Stdout();
+  EXPECT_NE(FirstSubtreeStartingWith(screens[0], "Room_"), "") << screens[0];
+  EXPECT_EQ(FirstSubtreeStartingWith(screens[1], "Room_"), "") << screens[1];
+}
+
 }  // namespace
 }  // namespace e2e

@@ -117,5 +117,66 @@ TEST_F(SpectatorTest, WatcherJoiningMidGameFollowsEveryMoveToTheResult) {
   }
 }
 
+TEST_F(SpectatorTest, LiveGamesListShowsARunningGameAndDropsItWhenItEnds) {
+  const std::string name = "Short Game";
+  ClientInstance& looker = StartClient(std::string(kToOnlineMenu) +
+                                       "press LiveGamesButton\n"
+                                       "waitfor " + name + " 120\n"
+                                       "dump\n"
+                                       "waitgone " + name + " 120\n"
+                                       "wait 0.5\n"
+                                       "dump\n");
+  // The list is live before the game starts.
+  ASSERT_TRUE(looker.log().WaitFor("spectator:lobby phx_reply", 60s)) << looker.log().Text();
+  ClientInstance& white = StartClient(std::string(kToOnlineMenu) +
+                                      "press RoomsButton\n"
+                                      "waitfor CreateRoomButton 20\n"
+                                      "wait 0.5\n"
+                                      "press CreateRoomButton\n"
+                                      "waitfor RoomNameInput 20\n"
+                                      "wait 0.5\n"
+                                      "press RoomNameInput\n"
+                                      "type " + name + "\n"
+                                      "press OpenRoomButton\n"
+                                      "waitfor GameSidepanel 120\n"
+                                      "playout 120 moves 2\n"
+                                      "wait 0.5\n"
+                                      "press SurrenderButton\n"
+                                      "waitfor ConfirmYesButton 10\n"
+                                      "wait 0.5\n"
+                                      "press ConfirmYesButton\n"
+                                      "waitfor ResultLabel 60\n"
+                                      "wait 1\n"
+                                      "dump\n");
+  ClientInstance& black = StartClient(std::string(kToOnlineMenu) +
+                                      "press RoomsButton\n"
+                                      "waitfor " + name + " 90\n"
+                                      "wait 0.5\n"
+                                      "press " + name + "\n"
+                                      "wait 0.5\n"
+                                      "press JoinRoomButton\n" + kPlayToTheEnd);
+  std::optional<int> sw = white.Wait(300s), sb = black.Wait(300s), sl = looker.Wait(300s);
+  ASSERT_TRUE(sw && sb && sl) << "a script did not end";
+  EXPECT_EQ(*sw, 0) << white.Output();
+  EXPECT_EQ(*sb, 0) << black.Output();
+  ASSERT_EQ(*sl, 0) << looker.Output();
+  EXPECT_EQ(ResultOf(white.Stdout()), "Defeat");
+  EXPECT_EQ(ResultOf(black.Stdout()), "Victory");
+
+  std::optional<StoredUser> uw = UserOf(white), ub = UserOf(black);
+  ASSERT_TRUE(uw && ub);
+  const std::string screens = looker.Stdout();
+  const std::size_t second = screens.find("\nScriptRunner\n", screens.find("ScriptRunner\n") + 1);
+  ASSERT_NE(second, std::string::npos) << screens;
+  const std::string listed = screens.substr(0, second), after = screens.substr(second);
+  const std::size_t row = listed.find("Game_");
+  ASSERT_NE(row, std::string::npos) << listed;
+  EXPECT_NE(listed.find("NameLabel [text=\"" + name + "\"", row), std::string::npos) << listed;
+  EXPECT_NE(listed.find("PlayersLabel [text=\"" + uw->username + "  \xE2\x80\x94  " + ub->username + "\"", row),
+            std::string::npos)
+      << "white first, then black\n" << listed;
+  EXPECT_EQ(after.find("Game_"), std::string::npos) << after;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -154,6 +154,18 @@ TEST_F(Script, WaitForTimesOut) {
   EXPECT_NE(runner->failure().find("nothing visible is named or shows \"Missing\""), std::string::npos);
 }
 
+TEST_F(Script, WaitGonePassesWhenTheTextDisappears) {
+  engine->Delay(0.5, [this] { status->SetText("done"); });
+  EXPECT_EQ(Run("waitgone idle 5\nexpect done\n"), 0) << err.str();
+}
+
+TEST_F(Script, WaitGoneTakesAnObjectNameAndTimesOut) {
+  engine->Delay(0.2, [this] { ok->object().SetActive(false); });
+  EXPECT_EQ(Run("waitgone OkButton 5\nwaitgone Status 0.2\n"), 1);
+  EXPECT_NE(runner->failure().find("line 2"), std::string::npos) << runner->failure();
+  EXPECT_NE(runner->failure().find("\"Status\" is still on the screen"), std::string::npos) << runner->failure();
+}
+
 TEST_F(Script, PlayoutArgumentsAreChecked) {
   std::string error;
   EXPECT_TRUE(runner->Load("playout 30\nplayout 30 capture\nplayout 30 moves 6\n", &error)) << error;
