@@ -117,6 +117,8 @@ TEST_F(SpectatorTest, WatcherJoiningMidGameFollowsEveryMoveToTheResult) {
   }
 }
 
+// The opener plays black with 15 seconds a turn: the row names white first and shows the
+// quarter clock.
 TEST_F(SpectatorTest, LiveGamesListShowsARunningGameAndDropsItWhenItEnds) {
   const std::string name = "Short Game";
   ClientInstance& looker = StartClient(std::string(kToOnlineMenu) +
@@ -128,7 +130,7 @@ TEST_F(SpectatorTest, LiveGamesListShowsARunningGameAndDropsItWhenItEnds) {
                                        "dump\n");
   // The list is live before the game starts.
   ASSERT_TRUE(looker.log().WaitFor("spectator:lobby phx_reply", 60s)) << looker.log().Text();
-  ClientInstance& white = StartClient(std::string(kToOnlineMenu) +
+  ClientInstance& opener = StartClient(std::string(kToOnlineMenu) +
                                       "press RoomsButton\n"
                                       "waitfor CreateRoomButton 20\n"
                                       "wait 0.5\n"
@@ -137,6 +139,8 @@ TEST_F(SpectatorTest, LiveGamesListShowsARunningGameAndDropsItWhenItEnds) {
                                       "wait 0.5\n"
                                       "press RoomNameInput\n"
                                       "type " + name + "\n"
+                                      "press ColorBlackButton\n"
+                                      "press Time15Button\n"
                                       "press OpenRoomButton\n"
                                       "waitfor GameSidepanel 120\n"
                                       "playout 120 moves 2\n"
@@ -148,22 +152,22 @@ TEST_F(SpectatorTest, LiveGamesListShowsARunningGameAndDropsItWhenItEnds) {
                                       "waitfor ResultLabel 60\n"
                                       "wait 1\n"
                                       "dump\n");
-  ClientInstance& black = StartClient(std::string(kToOnlineMenu) +
+  ClientInstance& joiner = StartClient(std::string(kToOnlineMenu) +
                                       "press RoomsButton\n"
                                       "waitfor " + name + " 90\n"
                                       "wait 0.5\n"
                                       "press " + name + "\n"
                                       "wait 0.5\n"
                                       "press JoinRoomButton\n" + kPlayToTheEnd);
-  std::optional<int> sw = white.Wait(300s), sb = black.Wait(300s), sl = looker.Wait(300s);
-  ASSERT_TRUE(sw && sb && sl) << "a script did not end";
-  EXPECT_EQ(*sw, 0) << white.Output();
-  EXPECT_EQ(*sb, 0) << black.Output();
+  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s), sl = looker.Wait(300s);
+  ASSERT_TRUE(so && sj && sl) << "a script did not end";
+  EXPECT_EQ(*so, 0) << opener.Output();
+  EXPECT_EQ(*sj, 0) << joiner.Output();
   ASSERT_EQ(*sl, 0) << looker.Output();
-  EXPECT_EQ(ResultOf(white.Stdout()), "Defeat");
-  EXPECT_EQ(ResultOf(black.Stdout()), "Victory");
+  EXPECT_EQ(ResultOf(opener.Stdout()), "Defeat");
+  EXPECT_EQ(ResultOf(joiner.Stdout()), "Victory");
 
-  std::optional<StoredUser> uw = UserOf(white), ub = UserOf(black);
+  std::optional<StoredUser> uw = UserOf(joiner), ub = UserOf(opener);
   ASSERT_TRUE(uw && ub);
   const std::string screens = looker.Stdout();
   const std::size_t second = screens.find("\nScriptRunner\n", screens.find("ScriptRunner\n") + 1);
@@ -175,6 +179,7 @@ TEST_F(SpectatorTest, LiveGamesListShowsARunningGameAndDropsItWhenItEnds) {
   EXPECT_NE(listed.find("PlayersLabel [text=\"" + uw->username + "  \xE2\x80\x94  " + ub->username + "\"", row),
             std::string::npos)
       << "white first, then black\n" << listed;
+  EXPECT_NE(listed.find("TimeSprite [sprite=time_quad]", row), std::string::npos) << listed;
   EXPECT_EQ(after.find("Game_"), std::string::npos) << after;
 }
 
