@@ -221,5 +221,32 @@ TEST_F(RoomTest, RoomLeavesTheListWhenItsOpenerGoes) {
   EXPECT_EQ(FirstSubtreeStartingWith(screens[1], "Room_"), "") << screens[1];
 }
 
+TEST_F(RoomTest, FilledRoomLeavesTheOtherListsAndClearsTheirSelection) {
+  const std::string room = "First Come";
+  ClientInstance& opener = StartClient(OpenRoomScript(room, ""));
+  // A second player has the room selected when a third takes it.
+  ClientInstance& late = StartClient(FindRoomScript(room) +
+                                     "waitgone " + room + " 120\n"
+                                     "wait 0.5\n"
+                                     "dump\n");
+  ASSERT_TRUE(Eventually([&] { return late.Stdout().find("Room_") != std::string::npos; }, 120s)) << late.Output();
+  ClientInstance& joiner = StartClient(FindRoomScript(room) + "press JoinRoomButton\n" + PlayScript());
+  std::optional<int> sl = late.Wait(180s);
+  ASSERT_TRUE(sl) << "the filled room stayed on the list";
+  ASSERT_EQ(*sl, 0) << late.Output();
+  const std::vector<std::string> screens = Dumps(late.Stdout());
+  ASSERT_EQ(screens.size(), 2u) << late.Stdout();
+  EXPECT_NE(screens[0].find("JoinRoomButton [button normal]"), std::string::npos) << screens[0];
+  EXPECT_EQ(FirstSubtreeStartingWith(screens[1], "Room_"), "") << screens[1];
+  EXPECT_NE(Subtree(screens[1], "JoinRoomButton").find("(disabled)"), std::string::npos)
+      << "nothing is selected any more\n" << screens[1];
+  // The room went to the one who joined.
+  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s);
+  ASSERT_TRUE(so && sj) << "a script did not end";
+  EXPECT_EQ(*so, 0) << opener.Output();
+  EXPECT_EQ(*sj, 0) << joiner.Output();
+  ExpectSameOpening(opener, joiner);
+}
+
 }  // namespace
 }  // namespace e2e
