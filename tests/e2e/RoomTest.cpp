@@ -1,6 +1,7 @@
 // Rooms end to end: one client opens a named room (with or without a password) and waits in
 // it; another finds it in the live room list, is refused with a wrong password, and joins
-// with the right one. Both enter the same game and play its first moves.
+// with the right one. Both enter the same game and play its first moves. The list stays
+// live for everyone else: a room leaves it when it fills or its opener goes.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,7 +1,7 @@
 // Watching a live game end to end: two clients play a room game out while a third, started
 // once the game is under way, finds it among the live games and watches it. The watcher
 // takes the position of the moment it joins, then every later move, and ends on the same
-// result as the players.
+// result as the players. The live list shows a game while it runs and drops it at its end.
 #include <gtest/gtest.h>
 
 #include <string>
