@@ -1,6 +1,7 @@
 // Rooms end to end: one client opens a named room (with or without a password) and waits in
 // it; another finds it in the live room list, is refused with a wrong password, and joins
-// with the right one. Both enter the same game and play its first moves.
+// with the right one. Both enter the same game and play its first moves. The list stays
+// live for everyone else: a room leaves it when it fills or its opener goes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -185,6 +186,68 @@ TEST_F(RoomTest, OpenRoomIsJoinedWithoutAPassword) {
   EXPECT_EQ(listed.find("Padlock"), std::string::npos) << listed;
   EXPECT_EQ(Subtree(screens[0], "PasswordWidget"), "") << "an open room asks for no password";
   EXPECT_NE(screens[1].find("GameSidepanel"), std::string::npos) << screens[1];
+  ExpectSameOpening(opener, joiner);
+}
+
+TEST_F(RoomTest, RoomLeavesTheListWhenItsOpenerGoes) {
+  const std::string room = "Soon Gone";
+  // The list is live before the room opens; it shows the room, then loses it.
+  ClientInstance& looker = StartClient(std::string(kToOnlineMenu) +
+                                       "press RoomsButton\n"
+                                       "waitfor " + room + " 90\n"
+                                       "dump\n"
+                                       "waitgone " + room + " 60\n"
+                                       "wait 0.5\n"
+                                       "dump\n");
+  ASSERT_TRUE(looker.log().WaitFor("rooms:lobby phx_reply", 60s)) << looker.log().Text();
+  ClientInstance& opener = StartClient(std::string(kToOnlineMenu) +
+                                       "press RoomsButton\n"
+                                       "waitfor CreateRoomButton 20\n"
+                                       "wait 0.5\n"
+                                       "press CreateRoomButton\n"
+                                       "waitfor RoomNameInput 20\n"
+                                       "wait 0.5\n"
+                                       "press RoomNameInput\n"
+                                       "type " + room + "\n"
+                                       "press OpenRoomButton\n"
+                                       "waitfor CancelRoomButton 20\n"
+                                       "wait 100\n");
+  ASSERT_TRUE(Eventually([&] { return looker.Stdout().find("Room_") != std::string::npos; }, 120s))
+      << looker.Output() << opener.Output();
+  opener.Stop();  // the app closed while waiting in its room
+  std::optional<int> sl = looker.Wait(120s);
+  ASSERT_TRUE(sl) << "the room stayed on the list";
+  ASSERT_EQ(*sl, 0) << looker.Output();
+  const std::vector<std::string> screens = Dumps(looker.Stdout());
+  ASSERT_EQ(screens.size(), 2u) << looker.Stdout();
+  EXPECT_NE(FirstSubtreeStartingWith(screens[0], "Room_"), "") << screens[0];
+  EXPECT_EQ(FirstSubtreeStartingWith(screens[1], "Room_"), "") << screens[1];
+}
+
+TEST_F(RoomTest, FilledRoomLeavesTheOtherListsAndClearsTheirSelection) {
+  const std::string room = "First Come";
+  ClientInstance& opener = StartClient(OpenRoomScript(room, ""));
+  // A second player has the room selected when a third takes it.
+  ClientInstance& late = StartClient(FindRoomScript(room) +
+                                     "waitgone " + room + " 120\n"
+                                     "wait 0.5\n"
+                                     "dump\n");
+  ASSERT_TRUE(Eventually([&] { return late.Stdout().find("Room_") != std::string::npos; }, 120s)) << late.Output();
+  ClientInstance& joiner = StartClient(FindRoomScript(room) + "press JoinRoomButton\n" + PlayScript());
+  std::optional<int> sl = late.Wait(180s);
+  ASSERT_TRUE(sl) << "the filled room stayed on the list";
+  ASSERT_EQ(*sl, 0) << late.Output();
+  const std::vector<std::string> screens = Dumps(late.Stdout());
+  ASSERT_EQ(screens.size(), 2u) << late.Stdout();
+  EXPECT_NE(screens[0].find("JoinRoomButton [button normal]"), std::string::npos) << screens[0];
+  EXPECT_EQ(FirstSubtreeStartingWith(screens[1], "Room_"), "") << screens[1];
+  EXPECT_NE(Subtree(screens[1], "JoinRoomButton").find("(disabled)"), std::string::npos)
+      << "nothing is selected any more\n" << screens[1];
+  // The room went to the one who joined.
+  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s);
+  ASSERT_TRUE(so && sj) << "a script did not end";
+  EXPECT_EQ(*so, 0) << opener.Output();
+  EXPECT_EQ(*sj, 0) << joiner.Output();
   ExpectSameOpening(opener, joiner);
 }
 

@@ -1,7 +1,7 @@
 // Watching a live game end to end: two clients play a room game out while a third, started
 // once the game is under way, finds it among the live games and watches it. The watcher
 // takes the position of the moment it joins, then every later move, and ends on the same
-// result as the players.
+// result as the players. The live list shows a game while it runs and drops it at its end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -115,6 +115,72 @@ TEST_F(SpectatorTest, WatcherJoiningMidGameFollowsEveryMoveToTheResult) {
     EXPECT_NE(rw, rb);
     EXPECT_EQ(watched, (rw == "Victory" ? uw->username : ub->username) + " wins!");
   }
+}
+
+// The opener plays black with 15 seconds a turn: the row names white first and shows the
+// quarter clock.
+TEST_F(SpectatorTest, LiveGamesListShowsARunningGameAndDropsItWhenItEnds) {
+  const std::string name = "Short Game";
+  ClientInstance& looker = StartClient(std::string(kToOnlineMenu) +
+                                       "press LiveGamesButton\n"
+                                       "waitfor " + name + " 120\n"
+                                       "dump\n"
+                                       "waitgone " + name + " 120\n"
+                                       "wait 0.5\n"
+                                       "dump\n");
+  // The list is live before the game starts.
+  ASSERT_TRUE(looker.log().WaitFor("spectator:lobby phx_reply", 60s)) << looker.log().Text();
+  ClientInstance& opener = StartClient(std::string(kToOnlineMenu) +
+                                      "press RoomsButton\n"
+                                      "waitfor CreateRoomButton 20\n"
+                                      "wait 0.5\n"
+                                      "press CreateRoomButton\n"
+                                      "waitfor RoomNameInput 20\n"
+                                      "wait 0.5\n"
+                                      "press RoomNameInput\n"
+                                      "type " + name + "\n"
+                                      "press ColorBlackButton\n"
+                                      "press Time15Button\n"
+                                      "press OpenRoomButton\n"
+                                      "waitfor GameSidepanel 120\n"
+                                      "playout 120 moves 2\n"
+                                      "wait 0.5\n"
+                                      "press SurrenderButton\n"
+                                      "waitfor ConfirmYesButton 10\n"
+                                      "wait 0.5\n"
+                                      "press ConfirmYesButton\n"
+                                      "waitfor ResultLabel 60\n"
+                                      "wait 1\n"
+                                      "dump\n");
+  ClientInstance& joiner = StartClient(std::string(kToOnlineMenu) +
+                                      "press RoomsButton\n"
+                                      "waitfor " + name + " 90\n"
+                                      "wait 0.5\n"
+                                      "press " + name + "\n"
+                                      "wait 0.5\n"
+                                      "press JoinRoomButton\n" + kPlayToTheEnd);
+  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s), sl = looker.Wait(300s);
+  ASSERT_TRUE(so && sj && sl) << "a script did not end";
+  EXPECT_EQ(*so, 0) << opener.Output();
+  EXPECT_EQ(*sj, 0) << joiner.Output();
+  ASSERT_EQ(*sl, 0) << looker.Output();
+  EXPECT_EQ(ResultOf(opener.Stdout()), "Defeat");
+  EXPECT_EQ(ResultOf(joiner.Stdout()), "Victory");
+
+  std::optional<StoredUser> uw = UserOf(joiner), ub = UserOf(opener);
+  ASSERT_TRUE(uw && ub);
+  const std::string screens = looker.Stdout();
+  const std::size_t second = screens.find("\nScriptRunner\n", screens.find("ScriptRunner\n") + 1);
+  ASSERT_NE(second, std::string::npos) << screens;
+  const std::string listed = screens.substr(0, second), after = screens.substr(second);
+  const std::size_t row = listed.find("Game_");
+  ASSERT_NE(row, std::string::npos) << listed;
+  EXPECT_NE(listed.find("NameLabel [text=\"" + name + "\"", row), std::string::npos) << listed;
+  EXPECT_NE(listed.find("PlayersLabel [text=\"" + uw->username + "  \xE2\x80\x94  " + ub->username + "\"", row),
+            std::string::npos)
+      << "white first, then black\n" << listed;
+  EXPECT_NE(listed.find("TimeSprite [sprite=time_quad]", row), std::string::npos) << listed;
+  EXPECT_EQ(after.find("Game_"), std::string::npos) << after;
 }
 
 }  // namespace
