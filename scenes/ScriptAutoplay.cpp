@@ -24,7 +24,7 @@ bool Same(const std::array<ZKPiece, 64>& a, const std::array<ZKPiece, 64>& b) {
 }  // namespace
 
 void ScriptAutoplay::Awake() {
-  engine::BoardAutoplay::Set({[this] { return NextTap(); }, [this] { return Finished(); }});
+  engine::BoardAutoplay::Set({[this] { return NextTap(); }, [this] { return Finished(); }, [] { return MovesPlayed(); }});
 }
 
 void ScriptAutoplay::OnDestroy() { engine::BoardAutoplay::Clear(); }
@@ -32,6 +32,14 @@ void ScriptAutoplay::OnDestroy() { engine::BoardAutoplay::Clear(); }
 bool ScriptAutoplay::Finished() const {
   auto* ended = engine().FindObjectOfType<GameEndedPanel>(true);
   return ended && ended->container && ended->container->activeInHierarchy();
+}
+
+int ScriptAutoplay::MovesPlayed() {
+  AppManager* app = AppManager::Published();
+  GameManager* game = app ? app->game.get() : nullptr;
+  const GameState* state = game && game->gameView ? game->gameView->state() : nullptr;
+  // The record's turn counts the moves made since the start position.
+  return state ? static_cast<int>(state->state().turn) : 0;
 }
 
 std::optional<engine::BoardAutoplay::Tap> ScriptAutoplay::NextTap() {

@@ -18,6 +18,7 @@ class ScriptAutoplay : public engine::Component {
  public:
   std::optional<engine::BoardAutoplay::Tap> NextTap();
   bool Finished() const;
+  static int MovesPlayed();
 
  protected:
   void Awake() override;

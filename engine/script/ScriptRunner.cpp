@@ -102,6 +102,10 @@ std::optional<BoardAutoplay::Tap> BoardAutoplay::NextTap() {
   return AutoplayHooks().nextTap ? AutoplayHooks().nextTap() : std::nullopt;
 }
 bool BoardAutoplay::Finished() { return AutoplayHooks().finished && AutoplayHooks().finished(); }
+std::optional<int> BoardAutoplay::MovesPlayed() {
+  if (!AutoplayHooks().movesPlayed) return std::nullopt;
+  return AutoplayHooks().movesPlayed();
+}
 
 bool ScriptRunner::Load(std::string_view script, std::string* error) {
   static const char* verbs[] = {"wait",       "frames", "press",  "tap",  "type",   "key",
@@ -130,8 +134,10 @@ bool ScriptRunner::Load(std::string_view script, std::string* error) {
       return bad(c.verb + " needs a number, not \"" + c.argument + "\"");
     if (c.verb == "playout") {
       auto [seconds, mode] = SplitFirstWord(c.argument);
-      if (!Number(seconds) || !(mode.empty() || mode == "capture"))
-        return bad("playout needs seconds and optionally \"capture\", not \"" + c.argument + "\"");
+      auto [modeWord, count] = SplitFirstWord(mode);
+      bool countOk = modeWord == "moves" ? Number(count) && count.find('.') == std::string::npos : count.empty();
+      if (!Number(seconds) || !(mode.empty() || modeWord == "capture" || modeWord == "moves") || !countOk)
+        return bad("playout needs seconds and optionally \"capture\" or \"moves N\", not \"" + c.argument + "\"");
     }
     if (c.verb == "tap") {
       std::istringstream a(c.argument);
@@ -200,9 +206,22 @@ void ScriptRunner::StepPlayout() {
     Fail(pressCommand_, "the game went away before it ended");
     return;
   }
+  if (playoutMoves_ >= 0) {
+    std::optional<int> played = BoardAutoplay::MovesPlayed();
+    if (!played) {
+      playoutUntil_ = -1;
+      Fail(pressCommand_, "the game on the screen does not count its moves");
+      return;
+    }
+    if (*played >= playoutMoves_) {
+      playoutUntil_ = -1;
+      return;
+    }
+  }
   if (engine().time().realTime > playoutUntil_) {
     playoutUntil_ = -1;
-    Fail(pressCommand_, "the game did not end in time");
+    Fail(pressCommand_, playoutMoves_ >= 0 ? "the game did not reach " + std::to_string(playoutMoves_) + " moves in time"
+                                           : std::string("the game did not end in time"));
     return;
   }
   if (auto tap = BoardAutoplay::NextTap()) {
@@ -327,7 +346,9 @@ bool ScriptRunner::Execute(const Command& c) {
     }
     auto [seconds, mode] = SplitFirstWord(c.argument);
     playoutUntil_ = engine().time().realTime + *Number(seconds);
-    playoutToCapture_ = mode == "capture";
+    auto [modeWord, count] = SplitFirstWord(mode);
+    playoutToCapture_ = modeWord == "capture";
+    playoutMoves_ = modeWord == "moves" ? static_cast<int>(*Number(count)) : -1;
     pressCommand_ = c;
     StepPlayout();
     return playoutUntil_ < 0 && !finished_;

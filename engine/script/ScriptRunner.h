@@ -1,8 +1,9 @@
 // Runs a plain-text script against the running program, one command per line:
 //   wait SECONDS | frames N | press NAME-OR-PATH-OR-TEXT | tap ROW COL | type TEXT
 //   key NAME | screenshot FILE.png | dump | expect TEXT | quit
-//   playout SECONDS [capture]   taps legal moves for every human side until the game ends
-//                               (with "capture": until a capture has been started)
+//   playout SECONDS [capture | moves N]   taps legal moves for every human side until the
+//                               game ends (with "capture": until a capture has been started;
+//                               with "moves N": until the game has N moves, both sides counted)
 //   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text
 // press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
@@ -52,12 +53,14 @@ class BoardAutoplay {
   struct Hooks {
     std::function<std::optional<Tap>()> nextTap;
     std::function<bool()> finished;
+    std::function<int()> movesPlayed;  // moves of the game so far, both sides
   };
   static void Set(Hooks hooks);
   static void Clear();
   static bool IsSet();
   static std::optional<Tap> NextTap();
   static bool Finished();
+  static std::optional<int> MovesPlayed();
 };
 
 class ScriptRunner : public Component {
@@ -113,6 +116,7 @@ class ScriptRunner : public Component {
   Command pressCommand_;
   double playoutUntil_ = -1;  // real time; a playout runs while set
   bool playoutToCapture_ = false;
+  int playoutMoves_ = -1;  // with "moves N": N
   double waitForUntil_ = -1;  // real time; a waitfor runs while set
   std::string waitFor_;
   bool loaded_ = false;

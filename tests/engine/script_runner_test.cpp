@@ -156,8 +156,9 @@ TEST_F(Script, WaitForTimesOut) {
 
 TEST_F(Script, PlayoutArgumentsAreChecked) {
   std::string error;
-  EXPECT_TRUE(runner->Load("playout 30\nplayout 30 capture\n", &error)) << error;
-  for (const char* bad : {"playout\n", "playout soon\n", "playout 30 fast\n"})
+  EXPECT_TRUE(runner->Load("playout 30\nplayout 30 capture\nplayout 30 moves 4\n", &error)) << error;
+  for (const char* bad : {"playout\n", "playout soon\n", "playout 30 fast\n", "playout 30 moves\n",
+                          "playout 30 moves two\n", "playout 30 moves 1.5\n", "playout 30 capture 2\n"})
     EXPECT_FALSE(runner->Load(bad, &error)) << bad;
 }
 
@@ -166,7 +167,8 @@ TEST_F(Script, PlayoutWithoutAGameFails) {
   EXPECT_NE(runner->failure().find("no game on the screen"), std::string::npos);
 }
 
-// A game that ends after three touches; the capture mode stops at the first capture.
+// A game that ends after three touches, each touch a move; the capture mode stops at the
+// first capture.
 struct Playout : Script {
   int offered = 0;
   Playout() {
@@ -175,7 +177,7 @@ struct Playout : Script {
                                   ++offered;
                                   return engine::BoardAutoplay::Tap{offered, offered, offered == 2};
                                 },
-                                [this] { return offered >= 3; }});
+                                [this] { return offered >= 3; }, [this] { return offered; }});
   }
   ~Playout() override { engine::BoardAutoplay::Clear(); }
 };
@@ -188,6 +190,30 @@ TEST_F(Playout, TapsUntilTheGameEnds) {
 TEST_F(Playout, CaptureModeStopsWithTheCapturingPiecePicked) {
   EXPECT_EQ(Run("playout 10 capture\n"), 0) << err.str();
   EXPECT_EQ(offered, 2);
+}
+
+TEST_F(Playout, MovesModeStopsOnceTheGameHasThatManyMoves) {
+  EXPECT_EQ(Run("playout 10 moves 2\ndump\n"), 0) << err.str();
+  EXPECT_EQ(offered, 2) << "no touch after the second move";
+}
+
+TEST_F(Playout, MovesModeEndsWithTheGameWhenItEndsFirst) {
+  EXPECT_EQ(Run("playout 10 moves 7\n"), 0) << err.str();
+  EXPECT_EQ(offered, 3);
+}
+
+TEST_F(Playout, MovesModeFailsWhenTheMovesDoNotComeInTime) {
+  engine::BoardAutoplay::Set({[]() -> std::optional<engine::BoardAutoplay::Tap> { return std::nullopt; },
+                              [] { return false; }, [] { return 1; }});
+  EXPECT_EQ(Run("playout 0.2 moves 4\n"), 1);
+  EXPECT_NE(runner->failure().find("did not reach 4 moves in time"), std::string::npos) << runner->failure();
+}
+
+TEST_F(Playout, MovesModeNeedsAGameThatCountsItsMoves) {
+  engine::BoardAutoplay::Set({[]() -> std::optional<engine::BoardAutoplay::Tap> { return std::nullopt; },
+                              [] { return false; }, nullptr});
+  EXPECT_EQ(Run("playout 5 moves 4\n"), 1);
+  EXPECT_NE(runner->failure().find("does not count its moves"), std::string::npos) << runner->failure();
 }
 
 TEST_F(Script, AButtonThatRemovesItselfWhenClickedCountsAsPressed) {
