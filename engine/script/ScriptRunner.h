@@ -4,7 +4,8 @@
 //   playout SECONDS [capture | moves N]   taps legal moves for every human side until the
 //                               game ends (with "capture": until a capture has been started;
 //                               with "moves N": until the game has N moves, both sides counted)
-//   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text
+//   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text;
+//                               "NAME [STATE]" as a dump line shows it: that object in that state
 // press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
 // finger: down on one frame, up on the next. The first failing command stops the run
