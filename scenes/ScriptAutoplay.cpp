@@ -24,7 +24,8 @@ bool Same(const std::array<ZKPiece, 64>& a, const std::array<ZKPiece, 64>& b) {
 }  // namespace
 
 void ScriptAutoplay::Awake() {
-  engine::BoardAutoplay::Set({[this] { return NextTap(); }, [this] { return Finished(); }, [] { return MovesPlayed(); }});
+  engine::BoardAutoplay::Set(
+      {[this] { return NextTap(); }, [this] { return Finished(); }, [] { return MovesPlayed(); }});
 }
 
 void ScriptAutoplay::OnDestroy() { engine::BoardAutoplay::Clear(); }

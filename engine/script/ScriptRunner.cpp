@@ -232,8 +232,9 @@ void ScriptRunner::StepPlayout() {
   }
   if (engine().time().realTime > playoutUntil_) {
     playoutUntil_ = -1;
-    Fail(pressCommand_, playoutMoves_ >= 0 ? "the game did not reach " + std::to_string(playoutMoves_) + " moves in time"
-                                           : std::string("the game did not end in time"));
+    Fail(pressCommand_, playoutMoves_ >= 0
+                            ? "the game did not reach " + std::to_string(playoutMoves_) + " moves in time"
+                            : std::string("the game did not end in time"));
     return;
   }
   if (auto tap = BoardAutoplay::NextTap()) {

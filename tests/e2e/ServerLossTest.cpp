@@ -117,7 +117,8 @@ TEST_P(ServerLossTest, BothPlayersLeaveTheDeadGameReconnectAndPlayANewOne) {
   ClientInstance& b = StartClient(kLoseTheServerMidGame);
   ClientInstance* both[] = {&a, &b};
 
-  ASSERT_TRUE(Eventually([&] { return HasScreens(a, 1) && HasScreens(b, 1); }, 240s)) << "the first game never got going";
+  ASSERT_TRUE(Eventually([&] { return HasScreens(a, 1) && HasScreens(b, 1); }, 240s))
+      << "the first game never got going";
   for (ClientInstance* c : both) {
     const std::string screen = Screens(*c)[0];
     EXPECT_TRUE(Shows(screen, "GameSidepanel")) << screen;
@@ -196,8 +197,8 @@ class Relay {
     at.sin_family = AF_INET;
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof at;
-    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listen_, 16) != 0 ||
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+        ::listen(listen_, 16) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
       throw std::runtime_error("relay: no listening socket");
     port_ = ntohs(at.sin_port);
     accepting_ = std::thread([this] { Accept(); });
