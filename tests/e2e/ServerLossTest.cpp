@@ -35,16 +35,17 @@ const std::string kLoseTheServerMidGame = std::string(kToOnlineMenu) +
                                           "playout 120 moves 4\n"
                                           "# 1: the first game is under way\n"
                                           "dump\n"
-                                          "waitfor NetworkLostPanel 60\n"
+                                          "# long enough for a spectator to come and watch\n"
+                                          "waitfor NetworkLostPanel 180\n"
                                           "wait 0.5\n"
                                           "# 2: the connection-lost panel\n"
                                           "dump\n"
-                                          "press ExitButton\n"
+                                          "press NetworkLostPanel/ExitButton\n"
                                           "waitfor ConfirmationLabel [text=\"Leave the game?\"] 10\n"
                                           "wait 0.5\n"
                                           "# 3: asked, still in the game\n"
                                           "dump\n"
-                                          "press ExitButton\n"
+                                          "press NetworkLostPanel/ExitButton\n"
                                           "waitfor PlayButton 30\n"
                                           "wait 0.5\n"
                                           "# 4: left for the menu\n"
@@ -102,7 +103,7 @@ struct Outage {
 
 void PrintTo(const Outage& outage, std::ostream* os) { *os << outage.name; }
 
-class ServerLossTest : public OnlineFixture, public ::testing::WithParamInterface<Outage> {
+class ServerLossTest : public OnlineFixture {
  protected:
   // A long turn time: the turn left open while the server is taken down never runs out first.
   nlohmann::json ServerSettings() const override {
@@ -112,7 +113,9 @@ class ServerLossTest : public OnlineFixture, public ::testing::WithParamInterfac
   }
 };
 
-TEST_P(ServerLossTest, BothPlayersLeaveTheDeadGameReconnectAndPlayANewOne) {
+class MidGameOutageTest : public ServerLossTest, public ::testing::WithParamInterface<Outage> {};
+
+TEST_P(MidGameOutageTest, BothPlayersLeaveTheDeadGameReconnectAndPlayANewOne) {
   ClientInstance& a = StartClient(kLoseTheServerMidGame);
   ClientInstance& b = StartClient(kLoseTheServerMidGame);
   ClientInstance* both[] = {&a, &b};
@@ -184,7 +187,63 @@ TEST_P(ServerLossTest, BothPlayersLeaveTheDeadGameReconnectAndPlayANewOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, ServerLossTest, ::testing::Values(Outage{"Crash", true}, Outage{"CleanStop", false}),
+// Watching the live game of `gameId` from the online menu.
+std::string WatchScript(const std::string& gameId) {
+  return std::string(kToOnlineMenu) +
+         "press LiveGamesButton\n"
+         "waitfor Game_" + gameId + " 30\n"
+         "wait 0.5\n"
+         "press Game_" + gameId + "\n"
+         "waitfor JoinGameButton 10\n"
+         "wait 0.5\n"
+         "press JoinGameButton\n"
+         "waitfor GameSidepanel 60\n"
+         "wait 1\n"
+         "# 1: watching\n"
+         "dump\n"
+         "waitfor NetworkLostPanel 60\n"
+         "wait 0.5\n"
+         "# 2: the connection-lost panel\n"
+         "dump\n"
+         "press NetworkLostPanel/ExitButton\n"
+         "waitfor ConfirmationLabel [text=\"Leave the game?\"] 10\n"
+         "wait 0.5\n"
+         "press NetworkLostPanel/ExitButton\n"
+         "waitfor PlayButton 30\n"
+         "wait 0.5\n"
+         "# 3: left for the menu\n"
+         "dump\n";
+}
+
+TEST_F(ServerLossTest, ASpectatorSeesTheLossTooAndLeavesFromThePanel) {
+  ClientInstance& a = StartClient(kLoseTheServerMidGame);
+  ClientInstance& b = StartClient(kLoseTheServerMidGame);
+  ASSERT_TRUE(Eventually([&] { return HasScreens(a, 1) && HasScreens(b, 1); }, 240s))
+      << "the first game never got going";
+  std::vector<std::string> game = MatchesJoined(a);
+  ASSERT_EQ(game.size(), 1u);
+  ClientInstance& watcher = StartClient(WatchScript(game[0]));
+  ASSERT_TRUE(Eventually([&] { return HasScreens(watcher, 1); }, 120s)) << "never watching";
+  const std::string watching = Screens(watcher)[0];
+  ASSERT_TRUE(Shows(watching, "GameSidepanel")) << watching;
+  EXPECT_FALSE(Shows(watching, "OfferDrawButton")) << "a player's buttons for a spectator\n" << watching;
+  EXPECT_FALSE(Shows(watching, "NetworkLostPanel")) << watching;
+
+  server().Kill();
+  ASSERT_TRUE(Eventually([&] { return HasScreens(watcher, 3) && HasScreens(a, 2) && HasScreens(b, 2); }, 60s))
+      << "no connection-lost panel";
+  std::vector<std::string> screens = Screens(watcher);
+  EXPECT_TRUE(Shows(screens[1], "NetworkLostPanel")) << screens[1];
+  EXPECT_EQ(ResultOf(screens[1]), "") << "a lost connection is no result\n" << screens[1];
+  EXPECT_TRUE(Shows(screens[2], "MainMenu")) << screens[2];
+  for (ClientInstance* c : {&a, &b}) EXPECT_TRUE(Shows(Screens(*c)[1], "NetworkLostPanel")) << Screens(*c)[1];
+  std::optional<int> status = watcher.Wait(30s);
+  ASSERT_TRUE(status) << "the watcher's script did not end";
+  EXPECT_EQ(*status, 0) << watcher.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, MidGameOutageTest,
+                         ::testing::Values(Outage{"Crash", true}, Outage{"CleanStop", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A TCP relay on 127.0.0.1 in front of the server: the network between one client and the
@@ -317,13 +376,12 @@ const std::string kWinByTheDrop = std::string(kToOnlineMenu) +
                                   "# 3: the new game is under way\n"
                                   "dump\n";
 
-class ConnectionDropTest : public OnlineFixture {
+class ConnectionDropTest : public ServerLossTest {
  protected:
   nlohmann::json ServerSettings() const override {
-    return {{"starting_coins", kStart},
-            {"ranked_time_limit_seconds", 300},
-            {"disconnect_grace_seconds", kGraceSeconds},
-            {"costs", {{"game", {{"ranked", {{"coins", kRankedCost}}}}}}}};
+    nlohmann::json settings = ServerLossTest::ServerSettings();
+    settings["disconnect_grace_seconds"] = kGraceSeconds;
+    return settings;
   }
 
   // A client whose socket goes through `relay` (its HTTP requests go straight to the server).
