@@ -408,7 +408,7 @@ bool ScriptRunner::Execute(const Command& c) {
     return true;
   }
   if (c.verb == "dump") {
-    (out ? *out : std::cout) << Dump() << std::flush;
+    (out ? *out : std::cout) << Dump() << kDumpEnd << "\n" << std::flush;
     return true;
   }
   if (c.verb == "expect") {

@@ -65,16 +65,14 @@ const std::string kLoseTheServerMidGame = std::string(kToOnlineMenu) +
                                           "# 5: the new game is under way\n"
                                           "dump\n";
 
-// The screens the script has dumped so far, in order (a dump starts with the first root).
+// The screens the script has dumped so far, in order: each whole dump, up to the line that
+// ends it (the client may be writing the next one).
 std::vector<std::string> Screens(const ClientInstance& client) {
   const std::string out = client.Stdout();
-  const std::string first = "ScriptRunner\n";
+  const std::string end = "(end of dump)\n";
   std::vector<std::string> screens;
-  for (std::size_t at = out.find(first); at != std::string::npos;) {
-    std::size_t next = out.find("\n" + first, at + 1);
-    screens.push_back(out.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
-    at = next == std::string::npos ? next : next + 1;
-  }
+  for (std::size_t from = 0, at; (at = out.find(end, from)) != std::string::npos; from = at + end.size())
+    screens.push_back(out.substr(from, at - from));
   return screens;
 }
 

@@ -76,6 +76,7 @@ TEST_F(Script, TypesIntoTheSelectedFieldAndSubmitsWithAKey) {
   EXPECT_EQ(Run("press Name\ntype Ana\nkey Return\nexpect hello Ana\ndump\n"), 0) << err.str();
   EXPECT_NE(out.str().find("Name [input=\"Ana\" focused]"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("Status [text=\"hello Ana\"]"), std::string::npos);
+  EXPECT_TRUE(out.str().ends_with(std::string("\n") + engine::ScriptRunner::kDumpEnd + "\n")) << out.str();
 }
 
 TEST_F(Script, TypeWithoutASelectedFieldFails) {
