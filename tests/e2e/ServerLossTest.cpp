@@ -2,8 +2,9 @@
 // by a clean stop: both players see the connection-lost panel, leave the dead game from it
 // (asked once, then left), reconnect by themselves once the server is back, get the
 // interrupted game's entry cost back, and meet again in a new ranked game that they play on.
-// One player's connection dropping while the server stays: that player sees the panel and
-// leaves, the other wins once the server stops waiting, and both play again.
+// A spectator of the game sees the panel too and leaves from it. One player's connection
+// dropping while the server stays: that player sees the panel and leaves, the other wins once
+// the server stops waiting, and both play again.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -13,7 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
