@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/render/Graphics.h"
@@ -73,12 +74,23 @@ bool Visible(const Object& o) {
   return true;
 }
 
-bool VisibleNamed(const Object& o, const std::string& name) {
+// `state`, when given, is what the widget's dump line shows in brackets.
+bool VisibleNamed(const Object& o, const std::string& name, const std::optional<std::string>& state = std::nullopt) {
   if (!o.activeSelf()) return false;
-  if (o.name() == name && Visible(o)) return true;
+  if (o.name() == name && Visible(o)) {
+    if (!state) return true;
+    if (auto* w = ui::WidgetOf(o); w && w->Describe() == *state) return true;
+  }
   for (std::size_t i = 0; i < o.childCount(); ++i)
-    if (VisibleNamed(o.child(i), name)) return true;
+    if (VisibleNamed(o.child(i), name, state)) return true;
   return false;
+}
+
+// "NAME [STATE]", as a dump line shows an object: {NAME, STATE}.
+std::optional<std::pair<std::string, std::string>> NameAndState(const std::string& s) {
+  std::size_t open = s.find(" [");
+  if (open == std::string::npos || !s.ends_with(']')) return std::nullopt;
+  return std::pair{Trim(s.substr(0, open)), s.substr(open + 2, s.size() - open - 3)};
 }
 
 void DumpTree(const Object& o, int depth, std::ostringstream& s) {
@@ -222,6 +234,10 @@ void ScriptRunner::StepPlayout() {
 }
 
 bool ScriptRunner::Shows(const std::string& what) const {
+  if (auto named = NameAndState(what)) {
+    for (std::size_t i = 0; i < engine().rootCount(); ++i)
+      if (VisibleNamed(engine().root(i), named->first, named->second)) return true;
+  }
   for (std::size_t i = 0; i < engine().rootCount(); ++i)
     if (VisibleNamed(engine().root(i), what)) return true;
   return AnyLabelShows(what);
@@ -383,7 +399,7 @@ bool ScriptRunner::Execute(const Command& c) {
     return true;
   }
   if (c.verb == "dump") {
-    (out ? *out : std::cout) << Dump() << std::flush;
+    (out ? *out : std::cout) << Dump() << kDumpEnd << "\n" << std::flush;
     return true;
   }
   if (c.verb == "expect") {

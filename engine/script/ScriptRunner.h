@@ -1,10 +1,11 @@
 // Runs a plain-text script against the running program, one command per line:
 //   wait SECONDS | frames N | press NAME-OR-PATH-OR-TEXT | tap ROW COL | type TEXT
-//   key NAME | screenshot FILE.png | dump | expect TEXT | quit
+//   key NAME | screenshot FILE.png | dump (ends with kDumpEnd) | expect TEXT | quit
 //   playout SECONDS [capture | moves N]   taps legal moves for every human side until the
 //                               game ends (with "capture": until a capture has been started;
 //                               with "moves N": until N of the human's moves were played)
-//   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text
+//   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text;
+//                               "NAME [STATE]" as a dump line shows it: that object in that state
 //   waitgone NAME-OR-TEXT [SECONDS]  until nothing visible has the name or shows the text
 // press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
@@ -89,6 +90,9 @@ class ScriptRunner : public Component {
 
   // The visible object tree with names, texts and states.
   std::string Dump() const;
+  // The line that ends each `dump` on the output: one who reads it while it is being
+  // written knows the tree above it is whole.
+  static constexpr const char* kDumpEnd = "(end of dump)";
   // The visible, interactable widget taking presses (button, toggle, text field, slider)
   // by object name, path (with a '/') or the text of its caption; null with `why` when none.
   ui::Widget* FindPressable(const std::string& what, std::string* why = nullptr) const;

@@ -76,6 +76,7 @@ TEST_F(Script, TypesIntoTheSelectedFieldAndSubmitsWithAKey) {
   EXPECT_EQ(Run("press Name\ntype Ana\nkey Return\nexpect hello Ana\ndump\n"), 0) << err.str();
   EXPECT_NE(out.str().find("Name [input=\"Ana\" focused]"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("Status [text=\"hello Ana\"]"), std::string::npos);
+  EXPECT_TRUE(out.str().ends_with(std::string("\n") + engine::ScriptRunner::kDumpEnd + "\n")) << out.str();
 }
 
 TEST_F(Script, TypeWithoutASelectedFieldFails) {
@@ -153,6 +154,26 @@ TEST_F(Script, WaitForTimesOut) {
   EXPECT_EQ(Run("waitfor Missing 0.2\n"), 1);
   EXPECT_NE(runner->failure().find("nothing visible is named or shows \"Missing\""), std::string::npos);
 }
+
+// A dump line's "NAME [STATE]" waits for that object in that state, not just for the name.
+struct WaitForState {
+  const char* script;
+  int exitCode;
+};
+
+class ScriptWaitForState : public Script, public ::testing::WithParamInterface<WaitForState> {};
+
+TEST_P(ScriptWaitForState, MatchesTheWholeStateOfTheNamedObject) {
+  EXPECT_EQ(Run(GetParam().script), GetParam().exitCode) << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptWaitForState,
+    ::testing::Values(WaitForState{"waitfor Status [text=\"idle\"] 0.2\nquit\n", 0},
+                      WaitForState{"press OkButton\nwaitfor Status [text=\"pressed 1\"] 0.5\nquit\n", 0},
+                      WaitForState{"waitfor Status [text=\"pressed 1\"] 0.2\nquit\n", 1},
+                      WaitForState{"waitfor Status [text=\"idl\"] 0.2\nquit\n", 1},
+                      WaitForState{"waitfor OkButton [text=\"idle\"] 0.2\nquit\n", 1}));
 
 TEST_F(Script, PlayoutArgumentsAreChecked) {
   std::string error;
