@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "board/panels/PanelLook.h"
 #include "engine/i18n/Localization.h"
@@ -52,7 +53,11 @@ void GameEndedPanel::Config(const QXNetwork::GameResult& result, const Players& 
       throw std::out_of_range("statusEnum: Unhandled GameResult enum");
   }
   if (ResultLabel) ResultLabel->SetTerm(std::string(term));
-  if (ResultIcon) ResultIcon->sprite = icon;
+  if (ResultIcon) {
+    ResultIcon->sprite = icon;
+    // The flag is a light glyph: it takes the text colour so it shows on light cards too.
+    ResultIcon->color = std::string_view(icon) == "flag" ? ResultIcon->style().text : engine::Color::Hex(0xFFFFFF);
+  }
   ConfigPlayers(players);
   UpdateRewards(result.ratingDelta, result.coinsDelta);
 }

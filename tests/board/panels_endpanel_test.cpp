@@ -132,6 +132,8 @@ TEST_F(EndPanelTest, TitleAndIconFollowTheResult) {
     panel->Config(Result(c.status, 0, 0), players);
     EXPECT_EQ(panel->ResultLabel->term, c.term) << c.status;
     EXPECT_EQ(panel->ResultIcon->sprite, c.icon) << c.status;
+    // The light flag glyph is drawn in the text colour; coloured sprites keep their own.
+    EXPECT_EQ(panel->ResultIcon->color == panel->ResultIcon->style().text, std::string(c.icon) == "flag") << c.status;
   }
   panel->Config(QXNetwork::SimpleGameResult::BlackPlayer, players);
   EXPECT_EQ(panel->ResultIcon->sprite, "trophy") << "a watched game has a winner";
