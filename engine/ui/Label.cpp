@@ -20,10 +20,19 @@ HAlign Label::EffectiveAlign() const {
 }
 
 float Label::PreferredWidth() const {
-  FontSpec spec{style().fontFamily, weight, static_cast<int>(std::lround(EffectiveFontSize()))};
+  // Measured at the pixel size it is drawn at: glyphs do not scale exactly, and a width
+  // measured unscaled can be too small for the drawn text, which then wraps.
+  const Canvas* c = canvas();
+  float k = c ? c->scaleFactor() * layoutScale().y : 1.0f;
+  int px = static_cast<int>(std::lround(EffectiveFontSize() * k));
+  if (k <= 0 || px < 4) {
+    k = 1.0f;
+    px = static_cast<int>(std::lround(EffectiveFontSize()));
+  }
+  FontSpec spec{style().fontFamily, weight, px};
   float w = 0;
   for (const TextLine& l : Text::Layout(spec, DisplayText(), 0)) w = std::max(w, l.width);
-  return w;
+  return w / k;
 }
 
 void Label::Draw(DrawContext& ctx) {

@@ -27,6 +27,7 @@ class AdapterTest : public ::testing::Test {
   void SetUp() override {
     logger = std::make_unique<Logger>(TestOptions(true, collector.Port()));
     ASSERT_TRUE(logger->RemoteReady().get());
+    ASSERT_TRUE(logtest::SkipStartLine(collector));
     logger->SetUserIdProvider([] { return std::string(UserId); });
   }
 
@@ -165,6 +166,7 @@ TEST_F(AdapterTest, ADestroyedLoggerStopsListeningToTheEngine) {
   logger.reset();
   Logger other(TestOptions(true, collector.Port()));
   ASSERT_TRUE(other.RemoteReady().get());
+  ASSERT_TRUE(logtest::SkipStartLine(collector));
   engine::Console::Emit("once", "", engine::LogType::Warning);
   ExpectRouted(Next(), {180, "WARN", "[engine]: once"});
   EXPECT_FALSE(collector.Receive(std::chrono::milliseconds(200)).has_value());

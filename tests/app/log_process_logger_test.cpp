@@ -26,6 +26,7 @@ TEST_F(ProcessLoggerTest, UsesTheEngineFactsAndTheCollectorSetting) {
   Logger logger;
   EXPECT_EQ(logger.DebugBuild(), engine::Platform::IsDevelopmentBuild());
   ASSERT_TRUE(logger.RemoteReady().get());
+  ASSERT_TRUE(logtest::SkipStartLine(collector));
   logger.Warn("from the process logger");
   auto datagram = collector.Receive();
   ASSERT_TRUE(datagram.has_value());
@@ -39,6 +40,7 @@ TEST_F(ProcessLoggerTest, UsesTheEngineFactsAndTheCollectorSetting) {
 TEST_F(ProcessLoggerTest, TwoProcessLoggersShareOneRemoteAppender) {
   Logger first;
   ASSERT_TRUE(first.RemoteReady().get());
+  ASSERT_TRUE(logtest::SkipStartLine(collector));
   Logger second;
   ASSERT_TRUE(second.RemoteReady().get());
   EXPECT_EQ(PapertrailLogger::Root()->sinks().size(), 1u);

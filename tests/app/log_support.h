@@ -96,4 +96,14 @@ inline std::string Line(const std::string& level, const std::string& message) {
   return "[1.4.2][Test Rig 7][TestOS 3.1][" + level + "]: " + message + "\n";
 }
 
+// A logger's own first line races its remote set-up: it is sent only when the set-up won.
+// Once RemoteReady() has answered it is queued or gone; this takes it off the collector.
+// False when anything else was waiting there.
+inline bool SkipStartLine(UdpCollector& collector) {
+  bool onlyStart = true;
+  while (auto early = collector.Receive(std::chrono::milliseconds(0)))
+    onlyStart = onlyStart && early->find("Logger initialized...") != std::string::npos;
+  return onlyStart;
+}
+
 }  // namespace logtest

@@ -42,10 +42,7 @@ class SyslogTest : public ::testing::Test {
   std::unique_ptr<Logger> Make(bool debugBuild) {
     auto logger = std::make_unique<Logger>(TestOptions(debugBuild, collector.Port()));
     EXPECT_TRUE(logger->RemoteReady().get());
-    // The logger's own first line races the remote set-up: it is sent only when the set-up
-    // won. Either way it is queued or gone by now, so the cases start after it.
-    while (auto early = collector.Receive(std::chrono::milliseconds(0)))
-      EXPECT_NE(early->find("Logger initialized..."), std::string::npos) << *early;
+    EXPECT_TRUE(logtest::SkipStartLine(collector));
     return logger;
   }
 
