@@ -17,12 +17,14 @@ void RematchPanel::Config(const GameContext& context, const QXNetwork::GameResul
         std::string(result.rematchAvailable ? Term("result_rematch_requested") : Term("result_rematch_unavailable")));
   if (rematchCostLabel) rematchCostLabel->SetText(std::to_string(context.game ? context.game->cost.coins : 0));
   if (costRow) costRow->SetActive(true);
+  if (card) card->SetActive(true);
   if (RequestRematchButton) RequestRematchButton->object().SetActive(result.rematchAvailable);
 }
 
 void RematchPanel::Config(const GameContext&, QXNetwork::SimpleGameResult) {
   if (rematchStatusLabel) rematchStatusLabel->SetText("");
   if (costRow) costRow->SetActive(false);
+  if (card) card->SetActive(false);
   if (RequestRematchButton) RequestRematchButton->object().SetActive(false);
 }
 
@@ -67,6 +69,7 @@ engine::Object& BuildRematchPanel(engine::Object& parent, IRunningGame* game) {
 
   ui::Panel& card = panellook::Card(root.object(), "Card");
   panellook::Row(card, 28, 470, 28);
+  panel.card = &card.object();
   ui::Image& icon = ui::MakeImage(card.object(), "Icon", "users");
   icon.Place({0.5f, 0}, {0.5f, 0}, {0, 36}, {110, 110});
   icon.color = style.accent;

@@ -15,6 +15,7 @@ class RematchPanel : public PanelBehavior, public IRematchPanel {
   engine::ui::Label* rematchStatusLabel = nullptr;
   engine::ui::Label* rematchCostLabel = nullptr;
   engine::Object* costRow = nullptr;  // the cost and its coin, hidden for watched games
+  engine::Object* card = nullptr;     // title, status and cost: a watcher has nothing to ask
 
   IRunningGame* game = nullptr;
 

@@ -190,6 +190,7 @@ struct RematchTest : panelstest::PanelsTest, ::testing::Test {
 
 TEST_F(RematchTest, AvailableRematchShowsTheButtonAndTheCost) {
   panel->Config(context, Result("won", 5, 20, true));
+  EXPECT_TRUE(panel->card->activeSelf());
   EXPECT_EQ(panel->rematchStatusLabel->term, "result_rematch_requested");
   EXPECT_EQ(panel->rematchCostLabel->text, "40");
   EXPECT_TRUE(ButtonShown());
@@ -243,6 +244,7 @@ TEST_F(RematchTest, WatchedGameOffersOnlyLeaving) {
   panel->Config(watched, QXNetwork::SimpleGameResult::BlackPlayer);
   EXPECT_EQ(panel->rematchStatusLabel->DisplayText(), "");
   EXPECT_FALSE(ButtonShown());
+  EXPECT_FALSE(panel->card->activeSelf()) << "no rematch card over nothing to ask";
   engine::Object* exit = panel->object().Find("ExitButton");
   ASSERT_NE(exit, nullptr);
   EXPECT_TRUE(exit->GetComponent<engine::ui::Button>()->Press());
