@@ -30,7 +30,8 @@ constexpr TileState kStates[] = {TileState::Hidden, TileState::Rollback, TileSta
 
 engine::Mesh GlowMesh() { return engine::Mesh::Quad({0.94f, 0.94f}); }
 engine::Mesh DotMesh() { return BoardMeshes::FlatDisc(0.15f); }
-engine::Mesh RingMesh() { return engine::Mesh::Ring(0.33f, 0.43f, 36); }
+// Outside the piece and its shadow: the piece stands on this square and would hide it.
+engine::Mesh RingMesh() { return engine::Mesh::Ring(0.44f, 0.5f, 40); }
 engine::Mesh ArrowMesh() { return BoardMeshes::BackArrow(0.25f, 0.09f); }
 
 engine::MeshRenderer& Part(engine::Object& parent, const char* name, engine::Mesh (*mesh)(), float y,
