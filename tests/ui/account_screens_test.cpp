@@ -50,9 +50,14 @@ TEST_F(Screens, LeaderNamesFollowTheStoredBoard) {
   panel.Refresh();
   EXPECT_EQ(panel.HighestPlayerName->text, "");
   EXPECT_EQ(panel.RunnerPlayerName->text, "");
+  // An empty place shows a dash instead of a blank row.
+  EXPECT_TRUE(panel.HighestEmptyMark->activeSelf());
+  EXPECT_TRUE(panel.RunnerEmptyMark->activeSelf());
   Leaders({"Ana"});
   EXPECT_EQ(panel.HighestPlayerName->text, "Ana");
   EXPECT_EQ(panel.RunnerPlayerName->text, "");
+  EXPECT_FALSE(panel.HighestEmptyMark->activeSelf());
+  EXPECT_TRUE(panel.RunnerEmptyMark->activeSelf());
   Leaders({"Ana", "Bo", "Cy"});
   EXPECT_EQ(panel.RunnerPlayerName->text, "Bo");
   root.SetActive(false);  // hidden: no longer listening

@@ -202,6 +202,10 @@ engine::Object& MainMenuLeft(engine::Object& parent) {
     eui::Label& label = Text(row.object(), name, "", false, 30, eui::FontWeight::Bold);
     label.Stretch(74, 0, 20, 0);
     (place == 0 ? panel.HighestPlayerName : panel.RunnerPlayerName) = &label;
+    eui::Label& empty = Text(row.object(), "EmptyMark", "—", false, 30, eui::FontWeight::Bold);
+    empty.Stretch(74, 0, 20, 0);
+    empty.alpha = 0.4f;
+    (place == 0 ? panel.HighestEmptyMark : panel.RunnerEmptyMark) = &empty.object();
     ++place;
   }
 

@@ -35,6 +35,8 @@ void MainMenu_Left::Refresh() {
   };
   if (HighestPlayerName) HighestPlayerName->SetText(name(0));
   if (RunnerPlayerName) RunnerPlayerName->SetText(name(1));
+  if (HighestEmptyMark) HighestEmptyMark->SetActive(name(0).empty());
+  if (RunnerEmptyMark) RunnerEmptyMark->SetActive(name(1).empty());
 }
 
 void MainMenu_Left::ClaimRewardPressed() {

@@ -15,6 +15,9 @@ class MainMenu_Left : public PanelBehavior {
  public:
   engine::ui::Label* HighestPlayerName = nullptr;
   engine::ui::Label* RunnerPlayerName = nullptr;
+  // A muted dash in each leader's row while that place has no one yet.
+  engine::Object* HighestEmptyMark = nullptr;
+  engine::Object* RunnerEmptyMark = nullptr;
   NetworkStateSource networkState;  // empty: the application's
 
   void Refresh();
