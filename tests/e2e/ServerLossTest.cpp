@@ -27,6 +27,7 @@
 
 #include "tests/e2e/ClientRecords.h"
 #include "tests/e2e/OnlineFixture.h"
+#include "tests/e2e/Outages.h"
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/Scripts.h"
 
@@ -72,13 +73,6 @@ const std::string kLoseTheServerMidGame = kToRankedGame +
 
 bool Shows(const std::string& screen, const std::string& line) { return screen.find(line) != std::string::npos; }
 
-struct Outage {
-  const char* name;
-  bool crash;
-};
-
-void PrintTo(const Outage& outage, std::ostream* os) { *os << outage.name; }
-
 class ServerLossTest : public OnlineFixture {
  protected:
   // A long turn time: the turn left open while the server is taken down never runs out first.
@@ -111,10 +105,7 @@ TEST_P(MidGameOutageTest, BothPlayersLeaveTheDeadGameReconnectAndPlayANewOne) {
     EXPECT_TRUE(Eventually([&] { return CoinsOf(*c) == kStart - kRankedCost; }, 10s)) << "entry cost not taken";
 
   std::size_t markA = a.log().Count(), markB = b.log().Count();
-  if (GetParam().crash)
-    server().Kill();
-  else
-    server().Stop();
+  Cause(GetParam(), server());
 
   // Both see the panel (and the game does not just carry on or end), both leave from it.
   ASSERT_TRUE(Eventually([&] { return HasScreens(a, 4) && HasScreens(b, 4); }, 60s)) << "no connection-lost panel";
@@ -206,9 +197,7 @@ TEST_F(ServerLossTest, ASpectatorSeesTheLossTooAndLeavesFromThePanel) {
   EXPECT_EQ(*status, 0) << watcher.Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, MidGameOutageTest,
-                         ::testing::Values(Outage{"Crash", true}, Outage{"CleanStop", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outages, MidGameOutageTest, kOutages, OutageName);
 
 // A TCP relay on 127.0.0.1 in front of the server: the network between one client and the
 // server. Down() cuts every connection through it and refuses new ones until Up().
