@@ -62,13 +62,8 @@ TEST_F(BotMatchTest, SurrenderedBotGameIsRematchedAtOnceAndPlayedToAResult) {
                                        "press RankedButton\n"
                                        "waitfor BotMatchButton 60\n"
                                        "wait 0.5\n"
-                                       "press BotMatchButton\n"
-                                       "# the first turn is open: the server has the game running\n"
-                                       "waitfor WhiteTurn 60\n"
-                                       "wait 0.5\n" +
-                                       kSurrendered +
-                                       "waitfor RequestRematchButton 30\n"
-                                       "wait 0.5\n"
+                                       "press BotMatchButton\n" +
+                                       kSurrenderedAtFirstTurn +
                                        "press RequestRematchButton\n"
                                        "# the next game's first turn (the old side panel is faded out)\n"
                                        "waitfor WhiteTurn 60\n" +

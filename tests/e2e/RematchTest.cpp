@@ -19,12 +19,8 @@ constexpr int kRankedKind = 0;
 // Matched, the first turn open, then surrendered through the side panel's confirmation; the
 // rematch panel is showing.
 const std::string kMatchAndSurrender = std::string(kToOnlineMenu) +
-                                       "press RankedButton\n"
-                                       "waitfor WhiteTurn 60\n"
-                                       "wait 0.5\n" +
-                                       kSurrendered +
-                                       "waitfor RequestRematchButton 30\n"
-                                       "wait 0.5\n";
+                                       "press RankedButton\n" +
+                                       kSurrenderedAtFirstTurn;
 
 // Matched, then waits for the opponent to give up; the rematch panel is showing.
 const std::string kMatchAndWin = kToRankedGame +

@@ -1,5 +1,5 @@
-// Pieces of client scripts that many tests share. Each piece ends settled: a `wait` after
-// the `waitfor` of anything the next line may press (panels slide and fade in).
+// Pieces of client scripts that many tests share, and waiting for the scripts to end. A
+// `waitfor` of what is pressed next is followed by a short `wait`: panels slide and fade in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,6 +40,14 @@ inline std::string Confirmed(const std::string& button, const std::string& quest
 
 // Gives the game up through the side panel.
 inline const std::string kSurrendered = Confirmed("SurrenderButton");
+
+// Once the first turn is open (the server has the game running), gives the game up and
+// waits for the rematch panel.
+inline const std::string kSurrenderedAtFirstTurn = "waitfor WhiteTurn 60\n"
+                                                   "wait 0.5\n" +
+                                                   kSurrendered +
+                                                   "waitfor RequestRematchButton 30\n"
+                                                   "wait 0.5\n";
 
 // Plays every own move until the game ends (at most `seconds`), then dumps the end.
 inline std::string PlayedOut(int seconds) {
