@@ -5,7 +5,8 @@
 #include <string>
 
 #include "tests/e2e/OnlineFixture.h"
-#include "tests/e2e/ServerGames.h"
+#include "tests/e2e/Scripts.h"
+#include "tests/e2e/ServerRecords.h"
 
 namespace e2e {
 namespace {
@@ -34,13 +35,9 @@ TEST_F(BotMatchTest, BotButtonAfterTheWaitStartsAGameTheBotPlaysToAResult) {
                                        "waitfor BotMatchButton 60\n"
                                        "wait 0.5\n"
                                        "press BotMatchButton\n"
-                                       "waitfor GameSidepanel 60\n"
-                                       "playout 300\n"
-                                       "wait 3\n"
-                                       "dump\n");
-  std::optional<int> status = client.Wait(400s);
-  ASSERT_TRUE(status) << "the script did not end";
-  ASSERT_EQ(*status, 0) << client.Output();
+                                       "waitfor GameSidepanel 60\n" +
+                                       PlayedOut(300));
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&client}, 400s));
 
   const std::string out = client.Stdout();
   // The first dump is the search page, before the offer.
@@ -49,7 +46,7 @@ TEST_F(BotMatchTest, BotButtonAfterTheWaitStartsAGameTheBotPlaysToAResult) {
   EXPECT_EQ(out.rfind("BotMatchButton", end), std::string::npos) << "the bot was offered before the wait";
   EXPECT_FALSE(ResultOf(out).empty()) << out.substr(end, 3000);
 
-  std::vector<ServerGame> games = ServerGames(server().database());
+  std::vector<ServerGame> games = ServerGames(server());
   ASSERT_EQ(games.size(), 1u);
   const ServerGame& game = games.front();
   EXPECT_EQ(game.kind, kBotGameKind);
@@ -65,28 +62,16 @@ TEST_F(BotMatchTest, SurrenderedBotGameIsRematchedAtOnceAndPlayedToAResult) {
                                        "press RankedButton\n"
                                        "waitfor BotMatchButton 60\n"
                                        "wait 0.5\n"
-                                       "press BotMatchButton\n"
-                                       "# the first turn is open: the server has the game running\n"
-                                       "waitfor WhiteTurn 60\n"
-                                       "wait 0.5\n"
-                                       "press SurrenderButton\n"
-                                       "waitfor ConfirmYesButton 10\n"
-                                       "wait 0.5\n"
-                                       "press ConfirmYesButton\n"
-                                       "waitfor RequestRematchButton 30\n"
-                                       "wait 0.5\n"
+                                       "press BotMatchButton\n" +
+                                       kSurrenderedAtFirstTurn +
                                        "press RequestRematchButton\n"
                                        "# the next game's first turn (the old side panel is faded out)\n"
-                                       "waitfor WhiteTurn 60\n"
-                                       "playout 300\n"
-                                       "wait 3\n"
-                                       "dump\n");
-  std::optional<int> status = client.Wait(400s);
-  ASSERT_TRUE(status) << "the script did not end";
-  ASSERT_EQ(*status, 0) << client.Output();
+                                       "waitfor WhiteTurn 60\n" +
+                                       PlayedOut(300));
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&client}, 400s));
   EXPECT_FALSE(ResultOf(client.Stdout()).empty()) << client.Stdout();
 
-  std::vector<ServerGame> games = ServerGames(server().database());
+  std::vector<ServerGame> games = ServerGames(server());
   ASSERT_EQ(games.size(), 2u);
   EXPECT_EQ(games[0].outcome, "surrender");
   EXPECT_TRUE(games[1].outcome == "no moves left" || games[1].outcome == "draw rule") << games[1].outcome;

@@ -2,6 +2,7 @@
 // the client stores and in the balance it shows.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/ClientRecords.h"
 #include "tests/e2e/OnlineFixture.h"
 
 namespace e2e {
@@ -21,11 +22,6 @@ class CoinsTest : public OnlineFixture {
               {"daily_reward", {{"stack_value", {{"coins", kStack}}}, {"max_stacks", 3}, {"interval", 1}}}}}};
   }
 };
-
-std::optional<int> CoinsOf(const ClientInstance& client) {
-  std::optional<StoredUser> user = UserOf(client);
-  return user ? user->coins : std::nullopt;
-}
 
 // A skippable advert plays before a single-player game; played to its end it is reported and
 // credited once, and the id is dropped after the server's "ok".

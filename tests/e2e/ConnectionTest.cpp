@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/e2e/OnlineFixture.h"
+#include "tests/e2e/Outages.h"
 
 namespace e2e {
 namespace {
@@ -73,13 +74,6 @@ TEST_F(ConnectionTest, TwoClientsAtOnceAreTwoGuestsOnTheirOwnChannels) {
 
 // The server going away under an online client, by a crash and by a clean stop: the state
 // machine retries on its own and is online again on the same token once the server is back.
-struct Outage {
-  const char* name;
-  bool crash;
-};
-
-void PrintTo(const Outage& outage, std::ostream* os) { *os << outage.name; }
-
 class ServerOutageTest : public ConnectionTest, public ::testing::WithParamInterface<Outage> {};
 
 TEST_P(ServerOutageTest, ClientReconnectsByItselfWithTheSameToken) {
@@ -89,10 +83,7 @@ TEST_P(ServerOutageTest, ClientReconnectsByItselfWithTheSameToken) {
   ASSERT_TRUE(before);
 
   std::size_t mark = client.log().Count();
-  if (GetParam().crash)
-    server().Kill();
-  else
-    server().Stop();
+  Cause(GetParam(), server());
   // Down long enough for at least two failed attempts: the retries go on by themselves.
   std::optional<std::size_t> firstRetry = client.log().WaitFor("to NetworkState.RetryCooldown", 10s, mark);
   ASSERT_TRUE(firstRetry) << "the lost socket was not noticed";
@@ -113,9 +104,7 @@ TEST_P(ServerOutageTest, ClientReconnectsByItselfWithTheSameToken) {
   client.Stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, ServerOutageTest,
-                         ::testing::Values(Outage{"Crash", true}, Outage{"CleanStop", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outages, ServerOutageTest, kOutages, OutageName);
 
 TEST_F(ConnectionTest, RevokedTokenIsVerifiedAndTheClientReconnectsAsANewGuest) {
   ClientInstance& client = StartClient(kIdle);

@@ -3,15 +3,15 @@
 // consent rule. The clients meet only through what each one sees on its own screen.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/OnlineFixture.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/Scripts.h"
+#include "tests/e2e/ServerRecords.h"
 
 namespace e2e {
 namespace {
@@ -19,25 +19,27 @@ namespace {
 constexpr int kStartingCoins = 300;
 constexpr int kStartingRating = 1500;
 
-// Matched in ranked, the side panel shown.
-const std::string kInGame = std::string(kToOnlineMenu) +
-                            "press RankedButton\n"
-                            "waitfor GameSidepanel 60\n"
-                            "wait 1\n";
-
-// Asks for an action of the side panel, sees the question and confirms it.
-std::string Confirmed(const std::string& button, const std::string& question) {
-  return "press " + button + "\n"
-         "waitfor ConfirmYesButton 10\n"
-         "wait 0.5\n"
-         "expect " + question + "\n"
-         "press ConfirmYesButton\n";
-}
+// Matched in ranked, the side panel shown and settled.
+const std::string kInGame = kToRankedGame + "wait 1\n";
 
 const char* const kSurrender = "SurrenderButton";
 const char* const kSurrenderQuestion = "Surrender?";
 const char* const kDraw = "OfferDrawButton";
 const char* const kDrawQuestion = "Offer a draw?";
+
+// The chat opened from the side panel, ready for typing.
+const char* const kOpenChat =
+    "press ChatButton\n"
+    "waitfor MessageInput 10\n"
+    "wait 0.5\n";
+
+// Writes a line in the open chat and waits until it comes back listed.
+std::string Said(const std::string& line) {
+  return "press MessageInput\n"
+         "type " + line + "\n"
+         "press ChatSend\n"
+         "waitfor " + line + " 60\n";
+}
 
 // The end panel shown and settled, then its tree written out.
 const char* const kEndShown =
@@ -45,79 +47,17 @@ const char* const kEndShown =
     "wait 1\n"
     "dump\n";
 
-// Each `dump` of a script, in order: a dump starts again at the first root of the tree.
-std::vector<std::string> Dumps(const std::string& out) {
-  std::vector<std::string> dumps;
-  std::istringstream in(out);
-  std::string line, firstRoot;
-  while (std::getline(in, line)) {
-    const bool root = !line.empty() && line[0] != ' ';
-    if (root && firstRoot.empty()) firstRoot = line;
-    if (root && line == firstRoot) dumps.emplace_back();
-    if (!dumps.empty()) dumps.back() += line + "\n";
-  }
-  return dumps;
-}
-
-std::size_t Indent(const std::string& line) { return line.find_first_not_of(' '); }
-
 // The texts of the chat rows a dump shows, in the order of the tree.
 std::vector<std::string> ChatRows(const std::string& dump) {
   std::vector<std::string> rows;
-  std::istringstream in(dump);
-  std::string line;
-  std::optional<std::size_t> rowIndent;
-  const std::string textMark = "Text [text=\"";
-  while (std::getline(in, line)) {
-    const std::size_t indent = Indent(line);
-    if (indent == std::string::npos) continue;
-    if (rowIndent && indent <= *rowIndent) rowIndent.reset();
-    if (line.compare(indent, std::string::npos, "ChatMessageRow") == 0) {
-      rowIndent = indent;
-      continue;
-    }
-    if (rowIndent && line.compare(indent, textMark.size(), textMark) == 0) {
-      const std::size_t from = indent + textMark.size(), to = line.rfind("\"]");
-      rows.push_back(to != std::string::npos && to >= from ? line.substr(from, to - from) : std::string());
-      rowIndent.reset();
-    }
-  }
+  for (const std::string& row : Subtrees(dump, "ChatMessageRow"))
+    if (Lists(row, "Text")) rows.push_back(TextOf(row, "Text"));
   return rows;
 }
 
-// Whether an object of that name is in the dump. A dump holds the active objects, also
-// those faded out (a panel under another one): what is seen is the scripts' to check.
-bool Lists(const std::string& dump, const std::string& name) {
-  std::istringstream in(dump);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t indent = Indent(line);
-    if (indent == std::string::npos) continue;
-    const std::string rest = line.substr(indent);
-    if (rest == name || rest.starts_with(name + " ")) return true;
-  }
-  return false;
-}
-
 // The change the end panel shows in its reward cell ("Rating" or "Coins"), as written.
-std::optional<std::string> RewardShown(const std::string& dump, const std::string& cell) {
-  std::size_t at = dump.find("GameEndedPanel");
-  if (at == std::string::npos) return std::nullopt;
-  std::istringstream in(dump.substr(at));
-  std::string line;
-  std::optional<std::size_t> cellIndent;
-  const std::string valueMark = "Value [text=\"";
-  while (std::getline(in, line)) {
-    const std::size_t indent = Indent(line);
-    if (indent == std::string::npos) continue;
-    if (cellIndent && indent <= *cellIndent) return std::nullopt;
-    if (!cellIndent && line.compare(indent, std::string::npos, cell) == 0) cellIndent = indent;
-    if (cellIndent && line.compare(indent, valueMark.size(), valueMark) == 0) {
-      const std::size_t from = indent + valueMark.size(), to = line.rfind("\"]");
-      return to != std::string::npos && to >= from ? line.substr(from, to - from) : std::string();
-    }
-  }
-  return std::nullopt;
+std::string RewardShown(const std::string& dump, const std::string& cell) {
+  return TextOf(Subtree(Subtree(dump, "GameEndedPanel"), cell), "Value");
 }
 
 // A change as the end panel writes it.
@@ -129,52 +69,6 @@ std::string Rows(const std::vector<std::string>& rows) {
   return s;
 }
 
-// A player's record as the server stored it.
-struct ServerProfile {
-  int coins = 0;
-  int rating = 0;
-  int rankedWon = 0;
-  int rankedLost = 0;
-};
-
-std::optional<ServerProfile> ProfileOnServer(const ServerInstance& server, const std::string& profileUid) {
-  sqlite3* db = nullptr;
-  std::optional<ServerProfile> found;
-  if (sqlite3_open_v2(server.database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT coins, rating, ranked_w, ranked_l FROM profiles WHERE uid = ?1", -1, &query,
-                           nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(query, 1, profileUid.c_str(), static_cast<int>(profileUid.size()), SQLITE_TRANSIENT);
-      if (sqlite3_step(query) == SQLITE_ROW)
-        found = ServerProfile{sqlite3_column_int(query, 0), sqlite3_column_int(query, 1),
-                              sqlite3_column_int(query, 2), sqlite3_column_int(query, 3)};
-    }
-    sqlite3_finalize(query);
-  }
-  sqlite3_close(db);
-  return found;
-}
-
-// How the server recorded its finished games.
-std::vector<std::string> FinishedGameOutcomes(const ServerInstance& server) {
-  sqlite3* db = nullptr;
-  std::vector<std::string> outcomes;
-  if (sqlite3_open_v2(server.database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT outcome FROM games WHERE finished_at IS NOT NULL", -1, &query, nullptr) ==
-        SQLITE_OK)
-      while (sqlite3_step(query) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(query, 0);
-        outcomes.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-      }
-    sqlite3_finalize(query);
-  }
-  sqlite3_close(db);
-  return outcomes;
-}
-
 class MatchActionsTest : public OnlineFixture {
  protected:
   // No turn clock: the waits of a loaded machine must not end a game on time.
@@ -182,14 +76,6 @@ class MatchActionsTest : public OnlineFixture {
     return {{"starting_coins", kStartingCoins},
             {"starting_rating", kStartingRating},
             {"ranked_time_limit_seconds", 0}};
-  }
-
-  // Both scripts run to their end without a failing command.
-  void BothEnd(ClientInstance& a, ClientInstance& b) {
-    std::optional<int> sa = a.Wait(300s), sb = b.Wait(300s);
-    ASSERT_TRUE(sa && sb) << "a script did not end";
-    EXPECT_EQ(*sa, 0) << a.Output();
-    EXPECT_EQ(*sb, 0) << b.Output();
   }
 
   std::optional<ServerProfile> ServerRecordOf(const ClientInstance& client) {
@@ -202,15 +88,7 @@ class MatchActionsTest : public OnlineFixture {
 TEST_F(MatchActionsTest, SurrenderEndsTheGameWithDefeatForTheOneWhoGaveUpAndVictoryForTheOther) {
   // The winner is in the chat when the game ends; its line tells the other side so.
   const std::string line = "ready when you are";
-  ClientInstance& winner = StartClient(kInGame +
-                                       "press ChatButton\n"
-                                       "waitfor MessageInput 10\n"
-                                       "wait 0.5\n"
-                                       "press MessageInput\n"
-                                       "type " + line + "\n"
-                                       "press ChatSend\n"
-                                       "waitfor " + line + " 60\n" +
-                                       kEndShown +
+  ClientInstance& winner = StartClient(kInGame + kOpenChat + Said(line) + kEndShown +
                                        // The end takes the side area from the chat.
                                        "waitfor RematchPanel 10\n"
                                        "waitgone ChatPanel 10\n");
@@ -226,8 +104,8 @@ TEST_F(MatchActionsTest, SurrenderEndsTheGameWithDefeatForTheOneWhoGaveUpAndVict
                                         "dump\n" +
                                         Confirmed(kSurrender, kSurrenderQuestion) + kEndShown +
                                         "waitfor RematchPanel 10\n");
-  ASSERT_NO_FATAL_FAILURE(BothEnd(quitter, winner));
-  std::vector<std::string> dumps = Dumps(quitter.Stdout());
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&quitter, &winner}, 300s));
+  std::vector<std::string> dumps = Screens(quitter.Stdout());
   ASSERT_EQ(dumps.size(), 2u) << quitter.Stdout();
   EXPECT_TRUE(Lists(dumps[0], "OfferDrawButton")) << dumps[0];
   EXPECT_FALSE(Lists(dumps[0], "ConfirmYesButton")) << dumps[0];
@@ -262,7 +140,7 @@ TEST_F(MatchActionsTest, DrawOfferedAndAcceptedEndsInADrawForBoth) {
                                           "waitfor DrawAlertIcon 60\n"
                                           "wait 0.5\n" +
                                           Confirmed(kDraw, kDrawQuestion) + kEndShown);
-  ASSERT_NO_FATAL_FAILURE(BothEnd(offering, accepting));
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&offering, &accepting}, 300s));
   EXPECT_EQ(ResultOf(offering.Stdout()), "Draw") << offering.Stdout();
   EXPECT_EQ(ResultOf(accepting.Stdout()), "Draw") << accepting.Stdout();
 
@@ -297,16 +175,16 @@ TEST_F(MatchActionsTest, DrawOfferPlayedPastIsDeclinedAndTheGameGoesOn) {
                                   "wait 0.5\n"
                                   "dump\n" +
                                   Confirmed(kDraw, kDrawQuestion) + kEndShown);
-  ASSERT_NO_FATAL_FAILURE(BothEnd(a, b));
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&a, &b}, 300s));
   for (ClientInstance* client : {&a, &b}) {
-    std::vector<std::string> dumps = Dumps(client->Stdout());
+    std::vector<std::string> dumps = Screens(client->Stdout());
     ASSERT_EQ(dumps.size(), 2u) << client->Stdout();
     EXPECT_EQ(ResultOf(dumps[0]), "") << "the game went on after the declined offer";
     EXPECT_TRUE(Lists(dumps[0], "OfferDrawButton")) << dumps[0];
     EXPECT_EQ(ResultOf(dumps[1]), "Draw") << dumps[1];
   }
-  EXPECT_TRUE(Lists(Dumps(a.Stdout())[0], "DrawAlertIcon")) << "B's own offer is marked on A";
-  EXPECT_FALSE(Lists(Dumps(b.Stdout())[0], "DrawAlertIcon")) << "A's declined offer is no longer marked on B";
+  EXPECT_TRUE(Lists(Screens(a.Stdout())[0], "DrawAlertIcon")) << "B's own offer is marked on A";
+  EXPECT_FALSE(Lists(Screens(b.Stdout())[0], "DrawAlertIcon")) << "A's declined offer is no longer marked on B";
   EXPECT_EQ(FinishedGameOutcomes(server()), std::vector<std::string>{"draw agreed"});
 }
 
@@ -315,14 +193,7 @@ TEST_F(MatchActionsTest, ChatBothWaysShowsLinesOnlyOnceChatIsAllowed) {
   // Arabic with a vowel mark and Western digits, as typed.
   const std::string fromB = "أهلاً وسهلاً 2026";
   // A writes first: sending allows A's own chat, so its line is listed once it comes back.
-  ClientInstance& a = StartClient(kInGame +
-                                  "press ChatButton\n"
-                                  "waitfor MessageInput 10\n"
-                                  "wait 0.5\n"
-                                  "press MessageInput\n"
-                                  "type " + fromA + "\n"
-                                  "press ChatSend\n"
-                                  "waitfor " + fromA + " 60\n"
+  ClientInstance& a = StartClient(kInGame + kOpenChat + Said(fromA) +
                                   "dump\n"
                                   "waitfor " + fromB + " 60\n"
                                   "dump\n");
@@ -335,11 +206,8 @@ TEST_F(MatchActionsTest, ChatBothWaysShowsLinesOnlyOnceChatIsAllowed) {
                                   "wait 0.5\n"
                                   "dump\n"
                                   "press ChatConsent\n"
-                                  "waitfor " + fromA + " 10\n"
-                                  "press MessageInput\n"
-                                  "type " + fromB + "\n"
-                                  "press ChatSend\n"
-                                  "waitfor " + fromB + " 60\n"
+                                  "waitfor " + fromA + " 10\n" +
+                                  Said(fromB) +
                                   "dump\n"
                                   // Blocked again: the rows go, the history stays for later.
                                   "press ChatConsent\n"
@@ -351,9 +219,9 @@ TEST_F(MatchActionsTest, ChatBothWaysShowsLinesOnlyOnceChatIsAllowed) {
                                   "waitfor SurrenderButton 10\n"
                                   "wait 0.5\n"
                                   "dump\n");
-  ASSERT_NO_FATAL_FAILURE(BothEnd(a, b));
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&a, &b}, 300s));
 
-  std::vector<std::string> da = Dumps(a.Stdout()), db = Dumps(b.Stdout());
+  std::vector<std::string> da = Screens(a.Stdout()), db = Screens(b.Stdout());
   ASSERT_EQ(da.size(), 2u) << a.Stdout();
   ASSERT_EQ(db.size(), 4u) << b.Stdout();
 
@@ -397,15 +265,8 @@ TEST_F(ShortChatHistoryTest, OnlyTheNewestLinesOfTheServersLimitAreListed) {
   // A writes one line more than the limit, each after the one before came back, with its
   // chat open (each line beyond the limit takes the oldest row), then offers a draw.
   const int lines = kHistory + 1;
-  std::string chatter = kInGame +
-                        "press ChatButton\n"
-                        "waitfor MessageInput 10\n"
-                        "wait 0.5\n";
-  for (int i = 1; i <= lines; ++i)
-    chatter += "press MessageInput\n"
-               "type line " + std::to_string(i) + "\n"
-               "press ChatSend\n"
-               "waitfor line " + std::to_string(i) + " 60\n";
+  std::string chatter = kInGame + kOpenChat;
+  for (int i = 1; i <= lines; ++i) chatter += Said("line " + std::to_string(i));
   chatter += "dump\n"
              "press ChatBack\n"
              "waitfor OfferDrawButton 10\n"
@@ -427,11 +288,11 @@ TEST_F(ShortChatHistoryTest, OnlyTheNewestLinesOfTheServersLimitAreListed) {
                                   "waitfor OfferDrawButton 10\n"
                                   "wait 0.5\n" +
                                   Confirmed(kDraw, kDrawQuestion) + kEndShown);
-  ASSERT_NO_FATAL_FAILURE(BothEnd(a, b));
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&a, &b}, 300s));
   std::vector<std::string> newest;
   for (int i = lines - kHistory + 1; i <= lines; ++i) newest.push_back("line " + std::to_string(i));
   for (ClientInstance* client : {&a, &b}) {
-    std::vector<std::string> dumps = Dumps(client->Stdout());
+    std::vector<std::string> dumps = Screens(client->Stdout());
     ASSERT_EQ(dumps.size(), 2u) << client->Stdout();
     std::vector<std::string> rows = ChatRows(dumps[0]);
     std::sort(rows.begin(), rows.end());

@@ -5,26 +5,19 @@
 #include <string>
 
 #include "tests/e2e/OnlineFixture.h"
+#include "tests/e2e/Scripts.h"
 
 namespace e2e {
 namespace {
 
-const std::string kRankedScript = std::string(kToOnlineMenu) +
-                                  "press RankedButton\n"
-                                  "waitfor GameSidepanel 60\n"
-                                  "playout 240\n"
-                                  "wait 3\n"
-                                  "dump\n";
+const std::string kRankedScript = kToRankedGame + PlayedOut(240);
 
 using RankedGameTest = OnlineFixture;
 
 TEST_F(RankedGameTest, TwoClientsAreMatchedAndPlayTheGameToAResult) {
   ClientInstance& a = StartClient(kRankedScript);
   ClientInstance& b = StartClient(kRankedScript);
-  std::optional<int> sa = a.Wait(300s), sb = b.Wait(300s);
-  ASSERT_TRUE(sa && sb) << "a script did not end";
-  EXPECT_EQ(*sa, 0) << a.Output();
-  EXPECT_EQ(*sb, 0) << b.Output();
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&a, &b}, 300s));
   const std::string ra = ResultOf(a.Stdout()), rb = ResultOf(b.Stdout());
   ASSERT_FALSE(ra.empty()) << a.Stdout();
   ASSERT_FALSE(rb.empty()) << b.Stdout();

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tests/e2e/OnlineFixture.h"
-#include "tests/e2e/ServerGames.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/Scripts.h"
+#include "tests/e2e/ServerRecords.h"
 
 namespace e2e {
 namespace {
@@ -17,48 +19,13 @@ constexpr int kRankedKind = 0;
 // Matched, the first turn open, then surrendered through the side panel's confirmation; the
 // rematch panel is showing.
 const std::string kMatchAndSurrender = std::string(kToOnlineMenu) +
-                                       "press RankedButton\n"
-                                       "waitfor WhiteTurn 60\n"
-                                       "wait 0.5\n"
-                                       "press SurrenderButton\n"
-                                       "waitfor ConfirmYesButton 10\n"
-                                       "wait 0.5\n"
-                                       "press ConfirmYesButton\n"
-                                       "waitfor RequestRematchButton 30\n"
-                                       "wait 0.5\n";
+                                       "press RankedButton\n" +
+                                       kSurrenderedAtFirstTurn;
 
 // Matched, then waits for the opponent to give up; the rematch panel is showing.
-const std::string kMatchAndWin = std::string(kToOnlineMenu) +
-                                 "press RankedButton\n"
-                                 "waitfor GameSidepanel 60\n"
+const std::string kMatchAndWin = kToRankedGame +
                                  "waitfor RequestRematchButton 60\n"
                                  "wait 0.5\n";
-
-// The screens the script's `dump` commands printed, in order (each starts at the runner,
-// the engine's first root object).
-std::vector<std::string> Dumps(const std::string& out) {
-  const std::string marker = "ScriptRunner\n";
-  std::vector<std::string> dumps;
-  for (std::size_t at = out.find(marker); at != std::string::npos;) {
-    std::size_t next = out.find("\n" + marker, at);
-    dumps.push_back(out.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
-    at = next == std::string::npos ? next : next + 1;
-  }
-  return dumps;
-}
-
-// The text of the first object called `name` in a dump ("" when there is none).
-std::string TextOf(const std::string& screen, const std::string& name) {
-  const std::string key = " " + name + " [text=\"";
-  std::size_t at = screen.find(key);
-  if (at == std::string::npos) return "";
-  at += key.size();
-  return screen.substr(at, screen.find('"', at) - at);
-}
-
-bool Has(const std::string& screen, const std::string& name) {
-  return screen.find(" " + name + "\n") != std::string::npos || screen.find(" " + name + " [") != std::string::npos;
-}
 
 using RematchTest = OnlineFixture;
 
@@ -67,19 +34,14 @@ TEST_F(RematchTest, BothAskAndANewGameWithTheSamePlayersStartsAndIsPlayed) {
   const std::string newGame =
       "press RequestRematchButton\n"
       "waitfor WhiteTurn 60\n"
-      "dump\n"
-      "playout 240\n"
-      "wait 3\n"
-      "dump\n";
+      "dump\n" +
+      PlayedOut(240);
   // The loser asks first; the winner sees the request, then asks too.
   ClientInstance& loser = StartClient(kMatchAndSurrender + "dump\n" + newGame);
   ClientInstance& winner = StartClient(kMatchAndWin + "waitfor RematchBadge 60\nwait 0.5\ndump\n" + newGame);
-  std::optional<int> sl = loser.Wait(400s), sw = winner.Wait(400s);
-  ASSERT_TRUE(sl && sw) << "a script did not end";
-  ASSERT_EQ(*sl, 0) << loser.Output();
-  ASSERT_EQ(*sw, 0) << winner.Output();
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&loser, &winner}, 400s));
 
-  const std::vector<std::string> l = Dumps(loser.Stdout()), w = Dumps(winner.Stdout());
+  const std::vector<std::string> l = Screens(loser), w = Screens(winner);
   ASSERT_EQ(l.size(), 3u) << loser.Stdout();
   ASSERT_EQ(w.size(), 3u) << winner.Stdout();
   // The first game's end: results, the rematch panel with the game's cost, and on the
@@ -87,8 +49,8 @@ TEST_F(RematchTest, BothAskAndANewGameWithTheSamePlayersStartsAndIsPlayed) {
   EXPECT_EQ(ResultOf(l[0]), "Defeat");
   EXPECT_EQ(ResultOf(w[0]), "Victory");
   EXPECT_EQ(TextOf(l[0], "RematchCost"), "60");
-  EXPECT_TRUE(Has(w[0], "RematchBadge")) << w[0];
-  EXPECT_TRUE(Has(w[0], "RequestRematchButton")) << "the winner has not asked yet";
+  EXPECT_TRUE(Lists(w[0], "RematchBadge")) << w[0];
+  EXPECT_TRUE(Lists(w[0], "RequestRematchButton")) << "the winner has not asked yet";
 
   struct Side {
     const char* name;
@@ -100,7 +62,7 @@ TEST_F(RematchTest, BothAskAndANewGameWithTheSamePlayersStartsAndIsPlayed) {
     // A fresh game scene: no end panel, no rematch panel, every piece at its start, the
     // same opponent.
     EXPECT_EQ(ResultOf(fresh), "");
-    EXPECT_FALSE(Has(fresh, "RematchPanel")) << fresh;
+    EXPECT_FALSE(Lists(fresh, "RematchPanel")) << fresh;
     EXPECT_EQ(TextOf(fresh, "WhitePiecesLabel"), "12");
     EXPECT_EQ(TextOf(fresh, "BlackPiecesLabel"), "12");
     EXPECT_FALSE(TextOf(fresh, "OpponentName").empty());
@@ -116,7 +78,7 @@ TEST_F(RematchTest, BothAskAndANewGameWithTheSamePlayersStartsAndIsPlayed) {
     EXPECT_NE(rl, rw);
 
   // The server played two ranked games between the same two accounts on the same sides.
-  const std::vector<ServerGame> games = ServerGames(server().database());
+  const std::vector<ServerGame> games = ServerGames(server());
   ASSERT_EQ(games.size(), 2u);
   EXPECT_EQ(games[0].outcome, "surrender");
   for (const ServerGame& g : games) {
@@ -157,25 +119,22 @@ TEST_F(RematchWithoutCoinsTest, LoserWhoCannotPayIsToldSoAndNoGameStarts) {
                                        "waitfor Rematch declined 60\n"
                                        "wait 0.5\n"
                                        "dump\n");
-  std::optional<int> sl = loser.Wait(300s), sw = winner.Wait(300s);
-  ASSERT_TRUE(sl && sw) << "a script did not end";
-  ASSERT_EQ(*sl, 0) << loser.Output();
-  ASSERT_EQ(*sw, 0) << winner.Output();
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&loser, &winner}, 300s));
 
-  const std::vector<std::string> l = Dumps(loser.Stdout()), w = Dumps(winner.Stdout());
+  const std::vector<std::string> l = Screens(loser), w = Screens(winner);
   ASSERT_EQ(l.size(), 1u) << loser.Stdout();
   ASSERT_EQ(w.size(), 1u) << winner.Stdout();
   // The notice over the finished game, whose end panel stays.
   EXPECT_EQ(ResultOf(l[0]), "Defeat");
-  EXPECT_TRUE(Has(l[0], "Panel_Dialog")) << l[0];
+  EXPECT_TRUE(Lists(l[0], "Panel_Dialog")) << l[0];
   EXPECT_NE(l[0].find("Title [text=\"Not enough coins\"]"), std::string::npos) << l[0];
-  EXPECT_FALSE(Has(l[0], "RequestRematchButton")) << "asked once, the button is gone";
+  EXPECT_FALSE(Lists(l[0], "RequestRematchButton")) << "asked once, the button is gone";
   EXPECT_EQ(ResultOf(w[0]), "Victory");
   EXPECT_EQ(TextOf(w[0], "RematchStatus"), "Rematch declined");
-  EXPECT_FALSE(Has(w[0], "RequestRematchButton")) << w[0];
+  EXPECT_FALSE(Lists(w[0], "RequestRematchButton")) << w[0];
 
   // One game only, and the balances that made the refusal right.
-  const std::vector<ServerGame> games = ServerGames(server().database());
+  const std::vector<ServerGame> games = ServerGames(server());
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].outcome, "surrender");
   std::optional<StoredUser> lu = UserOf(loser), wu = UserOf(winner);

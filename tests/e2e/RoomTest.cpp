@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/ClientRecords.h"
 #include "tests/e2e/OnlineFixture.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/Scripts.h"
 
 namespace e2e {
 namespace {
@@ -16,102 +19,21 @@ constexpr int kOwnMoves = 3;  // each side's, before its script stops
 // White's script may stop before Black's last move reaches it: the moves both must hold.
 constexpr int kMoves = 2 * kOwnMoves - 1;
 
-// The text after "Move applied: " of every such line of the client's log, in order.
-std::vector<std::string> AppliedMoves(ClientInstance& client) {
-  std::vector<std::string> moves;
-  const std::string tag = "Move applied: ";
-  for (const std::string& line : client.log().Lines())
-    if (std::size_t at = line.find(tag); at != std::string::npos) moves.push_back(line.substr(at + tag.size()));
-  return moves;
-}
-
-// The lines of the object named `name` in a `dump` and of everything under it, or "" when
-// it is not there. Nesting is by two blanks per level.
-std::string Subtree(const std::string& screen, const std::string& name) {
-  std::size_t at = 0;
-  for (;;) {
-    at = screen.find(name, at);
-    if (at == std::string::npos) return "";
-    std::size_t lineStart = screen.rfind('\n', at);
-    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-    const std::string indent = screen.substr(lineStart, at - lineStart);
-    const bool wholeName = indent.find_first_not_of(' ') == std::string::npos &&
-                           (at + name.size() == screen.size() || screen[at + name.size()] == ' ' ||
-                            screen[at + name.size()] == '\n');
-    if (!wholeName) {
-      at += name.size();
-      continue;
-    }
-    std::size_t end = screen.find('\n', at);
-    while (end != std::string::npos && end + 1 < screen.size()) {
-      std::size_t next = screen.find_first_not_of(' ', end + 1);
-      if (next == std::string::npos || next - (end + 1) <= indent.size()) break;
-      end = screen.find('\n', end + 1);
-    }
-    return screen.substr(lineStart, end == std::string::npos ? std::string::npos : end - lineStart);
-  }
-}
-
-// The first object in a `dump` whose name starts with `prefix`, and its subtree.
-std::string FirstSubtreeStartingWith(const std::string& screen, const std::string& prefix) {
-  for (std::size_t at = screen.find(prefix); at != std::string::npos; at = screen.find(prefix, at + 1)) {
-    std::size_t lineStart = screen.rfind('\n', at);
-    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-    if (screen.find_first_not_of(' ', lineStart) != at) continue;
-    std::size_t nameEnd = screen.find_first_of(" \n", at);
-    return Subtree(screen, screen.substr(at, nameEnd - at));
-  }
-  return "";
-}
-
-// Every `dump` a client wrote, in order: each starts with the script runner, the first root.
-std::vector<std::string> Dumps(const std::string& output) {
-  std::vector<std::string> dumps;
-  const std::string root = "ScriptRunner\n";
-  std::size_t at = output.rfind(root, 0) == 0 ? 0 : output.find("\n" + root);
-  while (at != std::string::npos) {
-    if (output[at] == '\n') ++at;
-    std::size_t next = output.find("\n" + root, at);
-    dumps.push_back(output.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
-    at = next;
-  }
-  return dumps;
-}
-
 // Opens a room from the room list's create button, then waits in it until the game starts
 // and plays its share of the first moves.
 std::string OpenRoomScript(const std::string& name, const std::string& password) {
-  std::string s = std::string(kToOnlineMenu) +
-                  "press RoomsButton\n"
-                  "waitfor CreateRoomButton 20\n"
-                  "wait 0.5\n"
-                  "press CreateRoomButton\n"
-                  "waitfor RoomNameInput 20\n"
-                  "wait 0.5\n"
-                  "press RoomNameInput\n"
-                  "type " + name + "\n";
-  if (!password.empty()) s += "press PasswordInput\ntype " + password + "\n";
-  s += "press OpenRoomButton\n"
-       "# the waiting room, until someone joins\n"
-       "waitfor CancelRoomButton 20\n"
-       "expect " + name + "\n"
-       "waitfor GameSidepanel 120\n"
-       "playout 120 moves " + std::to_string(kOwnMoves) + "\n"
-       "wait 2\n"
-       "dump\n";
-  return s;
+  return OpenRoom(name, password.empty() ? "" : "press PasswordInput\ntype " + password + "\n") +
+         "# the waiting room, until someone joins\n"
+         "waitfor CancelRoomButton 20\n"
+         "expect " + name + "\n"
+         "waitfor GameSidepanel 120\n"
+         "playout 120 moves " + std::to_string(kOwnMoves) + "\n"
+         "wait 2\n"
+         "dump\n";
 }
 
 // Finds the room by its name in the list and selects it; the list is dumped for the padlock.
-std::string FindRoomScript(const std::string& name) {
-  return std::string(kToOnlineMenu) +
-         "press RoomsButton\n"
-         "waitfor " + name + " 90\n"
-         "wait 0.5\n"
-         "press " + name + "\n"
-         "wait 0.5\n"
-         "dump\n";
-}
+std::string FindRoomScript(const std::string& name) { return FindRoom(name) + "dump\n"; }
 
 std::string PlayScript() {
   return "waitfor GameSidepanel 60\n"
@@ -147,13 +69,10 @@ TEST_F(RoomTest, ProtectedRoomRefusesAWrongPasswordAndTakesTheRightOne) {
                                        "type " + password + "\n"
                                        "press JoinRoomButton\n" +
                                        PlayScript());
-  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s);
-  ASSERT_TRUE(so && sj) << "a script did not end";
-  EXPECT_EQ(*so, 0) << opener.Output();
-  EXPECT_EQ(*sj, 0) << joiner.Output();
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&opener, &joiner}, 300s));
 
   // The room list with the room selected, the refusal, the game.
-  const std::vector<std::string> screens = Dumps(joiner.Stdout());
+  const std::vector<std::string> screens = Screens(joiner);
   ASSERT_EQ(screens.size(), 3u) << joiner.Stdout();
   const std::string listed = FirstSubtreeStartingWith(screens[0], "Room_");
   ASSERT_FALSE(listed.empty()) << screens[0];
@@ -175,11 +94,8 @@ TEST_F(RoomTest, OpenRoomIsJoinedWithoutAPassword) {
                                        "# no password field for an open room\n"
                                        "press JoinRoomButton\n" +
                                        PlayScript());
-  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s);
-  ASSERT_TRUE(so && sj) << "a script did not end";
-  EXPECT_EQ(*so, 0) << opener.Output();
-  EXPECT_EQ(*sj, 0) << joiner.Output();
-  const std::vector<std::string> screens = Dumps(joiner.Stdout());
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&opener, &joiner}, 300s));
+  const std::vector<std::string> screens = Screens(joiner);
   ASSERT_EQ(screens.size(), 2u) << joiner.Stdout();
   const std::string listed = FirstSubtreeStartingWith(screens[0], "Room_");
   ASSERT_FALSE(listed.empty()) << screens[0];
@@ -192,24 +108,9 @@ TEST_F(RoomTest, OpenRoomIsJoinedWithoutAPassword) {
 TEST_F(RoomTest, RoomLeavesTheListWhenItsOpenerGoes) {
   const std::string room = "Soon Gone";
   // The list is live before the room opens; it shows the room, then loses it.
-  ClientInstance& looker = StartClient(std::string(kToOnlineMenu) +
-                                       "press RoomsButton\n"
-                                       "waitfor " + room + " 90\n"
-                                       "dump\n"
-                                       "waitgone " + room + " 60\n"
-                                       "wait 0.5\n"
-                                       "dump\n");
+  ClientInstance& looker = StartClient(ListedThenGone("RoomsButton", room, 90, 60));
   ASSERT_TRUE(looker.log().WaitFor("rooms:lobby phx_reply", 60s)) << looker.log().Text();
-  ClientInstance& opener = StartClient(std::string(kToOnlineMenu) +
-                                       "press RoomsButton\n"
-                                       "waitfor CreateRoomButton 20\n"
-                                       "wait 0.5\n"
-                                       "press CreateRoomButton\n"
-                                       "waitfor RoomNameInput 20\n"
-                                       "wait 0.5\n"
-                                       "press RoomNameInput\n"
-                                       "type " + room + "\n"
-                                       "press OpenRoomButton\n"
+  ClientInstance& opener = StartClient(OpenRoom(room) +
                                        "waitfor CancelRoomButton 20\n"
                                        "wait 100\n");
   ASSERT_TRUE(Eventually([&] { return looker.Stdout().find("Room_") != std::string::npos; }, 120s))
@@ -218,7 +119,7 @@ TEST_F(RoomTest, RoomLeavesTheListWhenItsOpenerGoes) {
   std::optional<int> sl = looker.Wait(120s);
   ASSERT_TRUE(sl) << "the room stayed on the list";
   ASSERT_EQ(*sl, 0) << looker.Output();
-  const std::vector<std::string> screens = Dumps(looker.Stdout());
+  const std::vector<std::string> screens = Screens(looker);
   ASSERT_EQ(screens.size(), 2u) << looker.Stdout();
   EXPECT_NE(FirstSubtreeStartingWith(screens[0], "Room_"), "") << screens[0];
   EXPECT_EQ(FirstSubtreeStartingWith(screens[1], "Room_"), "") << screens[1];
@@ -237,17 +138,14 @@ TEST_F(RoomTest, FilledRoomLeavesTheOtherListsAndClearsTheirSelection) {
   std::optional<int> sl = late.Wait(180s);
   ASSERT_TRUE(sl) << "the filled room stayed on the list";
   ASSERT_EQ(*sl, 0) << late.Output();
-  const std::vector<std::string> screens = Dumps(late.Stdout());
+  const std::vector<std::string> screens = Screens(late);
   ASSERT_EQ(screens.size(), 2u) << late.Stdout();
   EXPECT_NE(screens[0].find("JoinRoomButton [button normal]"), std::string::npos) << screens[0];
   EXPECT_EQ(FirstSubtreeStartingWith(screens[1], "Room_"), "") << screens[1];
   EXPECT_NE(Subtree(screens[1], "JoinRoomButton").find("(disabled)"), std::string::npos)
       << "nothing is selected any more\n" << screens[1];
   // The room went to the one who joined.
-  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s);
-  ASSERT_TRUE(so && sj) << "a script did not end";
-  EXPECT_EQ(*so, 0) << opener.Output();
-  EXPECT_EQ(*sj, 0) << joiner.Output();
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&opener, &joiner}, 300s));
   ExpectSameOpening(opener, joiner);
 }
 

@@ -25,7 +25,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/ClientRecords.h"
 #include "tests/e2e/OnlineFixture.h"
+#include "tests/e2e/Outages.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/Scripts.h"
 
 namespace e2e {
 namespace {
@@ -33,10 +37,20 @@ namespace {
 constexpr int kStart = 100;
 constexpr int kRankedCost = 40;
 
+// Leaves a game from the connection-lost panel: the first press asks, the second leaves for
+// the main menu. `whileAsked`: script lines between the two.
+std::string LeftFromLostPanel(const std::string& whileAsked = "") {
+  return "press NetworkLostPanel/ExitButton\n"
+         "waitfor ConfirmationLabel [text=\"Leave the game?\"] 10\n"
+         "wait 0.5\n" +
+         whileAsked +
+         "press NetworkLostPanel/ExitButton\n"
+         "waitfor PlayButton 30\n"
+         "wait 0.5\n";
+}
+
 // Each `dump` of a script marks a step the test waits for; the steps in script order.
-const std::string kLoseTheServerMidGame = std::string(kToOnlineMenu) +
-                                          "press RankedButton\n"
-                                          "waitfor GameSidepanel 60\n"
+const std::string kLoseTheServerMidGame = kToRankedGame +
                                           "playout 120 moves 2\n"
                                           "# 1: the first game is under way\n"
                                           "dump\n"
@@ -44,67 +58,20 @@ const std::string kLoseTheServerMidGame = std::string(kToOnlineMenu) +
                                           "waitfor NetworkLostPanel 180\n"
                                           "wait 0.5\n"
                                           "# 2: the connection-lost panel\n"
-                                          "dump\n"
-                                          "press NetworkLostPanel/ExitButton\n"
-                                          "waitfor ConfirmationLabel [text=\"Leave the game?\"] 10\n"
-                                          "wait 0.5\n"
-                                          "# 3: asked, still in the game\n"
-                                          "dump\n"
-                                          "press NetworkLostPanel/ExitButton\n"
-                                          "waitfor PlayButton 30\n"
-                                          "wait 0.5\n"
+                                          "dump\n" +
+                                          LeftFromLostPanel("# 3: asked, still in the game\n"
+                                                            "dump\n") +
                                           "# 4: left for the menu\n"
                                           "dump\n"
                                           "# the info bar's icon tells when the connection is back\n"
                                           "waitfor Icon [sprite=network_ok] 120\n"
-                                          "wait 0.5\n"
-                                          "press PlayButton\n"
-                                          "waitfor OnlineButton 20\n"
-                                          "wait 0.5\n"
-                                          "press OnlineButton\n"
-                                          "waitfor RankedButton 20\n"
-                                          "wait 0.5\n"
-                                          "press RankedButton\n"
-                                          "waitfor GameSidepanel 60\n"
+                                          "wait 0.5\n" +
+                                          kMenuToOnline + RankedFromOnlineMenu() +
                                           "playout 120 moves 2\n"
                                           "# 5: the new game is under way\n"
                                           "dump\n";
 
-// The screens the script has dumped so far, in order: each whole dump, up to the line that
-// ends it (the client may be writing the next one).
-std::vector<std::string> Screens(const ClientInstance& client) {
-  const std::string out = client.Stdout();
-  const std::string end = "(end of dump)\n";
-  std::vector<std::string> screens;
-  for (std::size_t from = 0, at; (at = out.find(end, from)) != std::string::npos; from = at + end.size())
-    screens.push_back(out.substr(from, at - from));
-  return screens;
-}
-
-bool HasScreens(const ClientInstance& client, std::size_t count) { return Screens(client).size() >= count; }
-
-// The match channels the client joined, in order.
-std::vector<std::string> MatchesJoined(ClientInstance& client) {
-  const std::string prefix = "join channel matches:";
-  std::vector<std::string> ids;
-  for (const std::string& line : client.log().Lines())
-    if (std::size_t at = line.find(prefix); at != std::string::npos) ids.push_back(line.substr(at + prefix.size()));
-  return ids;
-}
-
-std::optional<int> CoinsOf(const ClientInstance& client) {
-  std::optional<StoredUser> user = UserOf(client);
-  return user ? user->coins : std::nullopt;
-}
-
 bool Shows(const std::string& screen, const std::string& line) { return screen.find(line) != std::string::npos; }
-
-struct Outage {
-  const char* name;
-  bool crash;
-};
-
-void PrintTo(const Outage& outage, std::ostream* os) { *os << outage.name; }
 
 class ServerLossTest : public OnlineFixture {
  protected:
@@ -138,10 +105,7 @@ TEST_P(MidGameOutageTest, BothPlayersLeaveTheDeadGameReconnectAndPlayANewOne) {
     EXPECT_TRUE(Eventually([&] { return CoinsOf(*c) == kStart - kRankedCost; }, 10s)) << "entry cost not taken";
 
   std::size_t markA = a.log().Count(), markB = b.log().Count();
-  if (GetParam().crash)
-    server().Kill();
-  else
-    server().Stop();
+  Cause(GetParam(), server());
 
   // Both see the panel (and the game does not just carry on or end), both leave from it.
   ASSERT_TRUE(Eventually([&] { return HasScreens(a, 4) && HasScreens(b, 4); }, 60s)) << "no connection-lost panel";
@@ -172,10 +136,7 @@ TEST_P(MidGameOutageTest, BothPlayersLeaveTheDeadGameReconnectAndPlayANewOne) {
   }
 
   // Both scripts end only after two moves each in a new game against each other.
-  std::optional<int> sa = a.Wait(300s), sb = b.Wait(300s);
-  ASSERT_TRUE(sa && sb) << "a script did not end";
-  EXPECT_EQ(*sa, 0) << a.Output();
-  EXPECT_EQ(*sb, 0) << b.Output();
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&a, &b}, 300s));
   std::vector<std::string> matchesA = MatchesJoined(a), matchesB = MatchesJoined(b);
   ASSERT_EQ(matchesA.size(), 2u);
   EXPECT_NE(matchesA[1], matchesA[0]) << "the dead game was joined again";
@@ -192,11 +153,7 @@ TEST_P(MidGameOutageTest, BothPlayersLeaveTheDeadGameReconnectAndPlayANewOne) {
 
 // Watching the live game of `gameId` from the online menu.
 std::string WatchScript(const std::string& gameId) {
-  return std::string(kToOnlineMenu) +
-         "press LiveGamesButton\n"
-         "waitfor Game_" + gameId + " 30\n"
-         "wait 0.5\n"
-         "press Game_" + gameId + "\n"
+  return ChosenFromList("LiveGamesButton", "Game_" + gameId, 30) +
          "waitfor JoinGameButton 10\n"
          "wait 0.5\n"
          "press JoinGameButton\n"
@@ -207,13 +164,8 @@ std::string WatchScript(const std::string& gameId) {
          "waitfor NetworkLostPanel 60\n"
          "wait 0.5\n"
          "# 2: the connection-lost panel\n"
-         "dump\n"
-         "press NetworkLostPanel/ExitButton\n"
-         "waitfor ConfirmationLabel [text=\"Leave the game?\"] 10\n"
-         "wait 0.5\n"
-         "press NetworkLostPanel/ExitButton\n"
-         "waitfor PlayButton 30\n"
-         "wait 0.5\n"
+         "dump\n" +
+         LeftFromLostPanel() +
          "# 3: left for the menu\n"
          "dump\n";
 }
@@ -245,9 +197,7 @@ TEST_F(ServerLossTest, ASpectatorSeesTheLossTooAndLeavesFromThePanel) {
   EXPECT_EQ(*status, 0) << watcher.Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, MidGameOutageTest,
-                         ::testing::Values(Outage{"Crash", true}, Outage{"CleanStop", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outages, MidGameOutageTest, kOutages, OutageName);
 
 // A TCP relay on 127.0.0.1 in front of the server: the network between one client and the
 // server. Down() cuts every connection through it and refuses new ones until Up().
@@ -352,9 +302,7 @@ constexpr int kGraceSeconds = 10;
 const std::string kDropMidGame = kLoseTheServerMidGame;
 
 // The opponent: wins when the server stops waiting, leaves from the rematch panel, plays again.
-const std::string kWinByTheDrop = std::string(kToOnlineMenu) +
-                                  "press RankedButton\n"
-                                  "waitfor GameSidepanel 60\n"
+const std::string kWinByTheDrop = kToRankedGame +
                                   "playout 120 moves 2\n"
                                   "# 1: the first game is under way\n"
                                   "dump\n"
@@ -366,15 +314,8 @@ const std::string kWinByTheDrop = std::string(kToOnlineMenu) +
                                   "wait 0.5\n"
                                   "press Panel_Rematch/RematchPanel/ExitButton\n"
                                   "waitfor PlayButton 30\n"
-                                  "wait 0.5\n"
-                                  "press PlayButton\n"
-                                  "waitfor OnlineButton 20\n"
-                                  "wait 0.5\n"
-                                  "press OnlineButton\n"
-                                  "waitfor RankedButton 20\n"
-                                  "wait 0.5\n"
-                                  "press RankedButton\n"
-                                  "waitfor GameSidepanel 120\n"
+                                  "wait 0.5\n" +
+                                  kMenuToOnline + RankedFromOnlineMenu(120) +
                                   "playout 120 moves 2\n"
                                   "# 3: the new game is under way\n"
                                   "dump\n";
@@ -429,10 +370,7 @@ TEST_F(ConnectionDropTest, TheDroppedPlayerLeavesTheOtherWinsAndBothPlayAgain) {
   relay.Up();
   ASSERT_TRUE(dropped.log().WaitFor("JoiningChannel to NetworkState.Online", 30s, back)) << "did not reconnect";
 
-  std::optional<int> sd = dropped.Wait(300s), so = other.Wait(300s);
-  ASSERT_TRUE(sd && so) << "a script did not end";
-  EXPECT_EQ(*sd, 0) << dropped.Output();
-  EXPECT_EQ(*so, 0) << other.Output();
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&dropped, &other}, 300s));
   std::vector<std::string> matches = MatchesJoined(dropped);
   ASSERT_EQ(matches.size(), 2u) << "the game left behind was joined again";
   EXPECT_NE(matches[1], matches[0]);

@@ -7,63 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/ClientRecords.h"
 #include "tests/e2e/OnlineFixture.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/Scripts.h"
 
 namespace e2e {
 namespace {
 
 const std::string kGameName = "Watched Game";
 
-// The text after `tag` of every log line of the client holding it, in order.
-std::vector<std::string> Tagged(ClientInstance& client, const std::string& tag) {
-  std::vector<std::string> found;
-  for (const std::string& line : client.log().Lines())
-    if (std::size_t at = line.find(tag); at != std::string::npos) found.push_back(line.substr(at + tag.size()));
-  return found;
-}
+const std::string kPlayToTheEnd = "waitfor GameSidepanel 120\n" + PlayedOut(300);
 
-std::vector<std::string> AppliedMoves(ClientInstance& client) { return Tagged(client, "Move applied: "); }
+const std::string kOpenRoom = OpenRoom(kGameName) + kPlayToTheEnd;
 
-// The end panel's title in the last `dump` of a client, "" when there is none.
-std::string LastResultTitle(const std::string& output) {
-  const std::size_t panel = output.rfind("GameEndedPanel");
-  if (panel == std::string::npos) return "";
-  const std::string label = "ResultLabel [text=\"";
-  const std::size_t at = output.find(label, panel);
-  if (at == std::string::npos) return "";
-  const std::size_t from = at + label.size();
-  return output.substr(from, output.find('"', from) - from);
-}
+const std::string kJoinRoom = FindRoom(kGameName) + "press JoinRoomButton\n" + kPlayToTheEnd;
 
-const std::string kPlayToTheEnd = "waitfor GameSidepanel 120\n"
-                                  "playout 300\n"
-                                  "wait 3\n"
-                                  "dump\n";
-
-const std::string kOpenRoom = std::string(kToOnlineMenu) +
-                              "press RoomsButton\n"
-                              "waitfor CreateRoomButton 20\n"
-                              "wait 0.5\n"
-                              "press CreateRoomButton\n"
-                              "waitfor RoomNameInput 20\n"
-                              "wait 0.5\n"
-                              "press RoomNameInput\n"
-                              "type " + kGameName + "\n"
-                              "press OpenRoomButton\n" + kPlayToTheEnd;
-
-const std::string kJoinRoom = std::string(kToOnlineMenu) +
-                              "press RoomsButton\n"
-                              "waitfor " + kGameName + " 90\n"
-                              "wait 0.5\n"
-                              "press " + kGameName + "\n"
-                              "wait 0.5\n"
-                              "press JoinRoomButton\n" + kPlayToTheEnd;
-
-const std::string kWatch = std::string(kToOnlineMenu) +
-                           "press LiveGamesButton\n"
-                           "waitfor " + kGameName + " 60\n"
-                           "wait 0.5\n"
-                           "press " + kGameName + "\n"
+const std::string kWatch = ChosenFromList("LiveGamesButton", kGameName, 60) +
                            "wait 0.5\n"
                            "press JoinGameButton\n"
                            "waitfor GameSidepanel 60\n"
@@ -80,11 +40,7 @@ TEST_F(SpectatorTest, WatcherJoiningMidGameFollowsEveryMoveToTheResult) {
   ASSERT_TRUE(white.log().WaitFor("Move applied: ", 120s)) << "the game did not start";
   ClientInstance& watcher = StartClient(kWatch);
 
-  std::optional<int> sw = white.Wait(400s), sb = black.Wait(400s), sc = watcher.Wait(400s);
-  ASSERT_TRUE(sw && sb && sc) << "a script did not end";
-  EXPECT_EQ(*sw, 0) << white.Output();
-  EXPECT_EQ(*sb, 0) << black.Output();
-  ASSERT_EQ(*sc, 0) << watcher.Output();
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&white, &black, &watcher}, 400s));
 
   // The players saw one game.
   const std::vector<std::string> played = AppliedMoves(white);
@@ -107,7 +63,9 @@ TEST_F(SpectatorTest, WatcherJoiningMidGameFollowsEveryMoveToTheResult) {
   ASSERT_FALSE(rb.empty()) << black.Stdout();
   std::optional<StoredUser> uw = UserOf(white), ub = UserOf(black);
   ASSERT_TRUE(uw && ub);
-  const std::string watched = LastResultTitle(watcher.Stdout());
+  const std::vector<std::string> watcherScreens = Screens(watcher);
+  ASSERT_FALSE(watcherScreens.empty()) << watcher.Stdout();
+  const std::string watched = ResultTitle(watcherScreens.back());
   if (rw == "Draw") {
     EXPECT_EQ(rb, "Draw");
     EXPECT_EQ(watched, "Draw");
@@ -121,58 +79,30 @@ TEST_F(SpectatorTest, WatcherJoiningMidGameFollowsEveryMoveToTheResult) {
 // quarter clock.
 TEST_F(SpectatorTest, LiveGamesListShowsARunningGameAndDropsItWhenItEnds) {
   const std::string name = "Short Game";
-  ClientInstance& looker = StartClient(std::string(kToOnlineMenu) +
-                                       "press LiveGamesButton\n"
-                                       "waitfor " + name + " 120\n"
-                                       "dump\n"
-                                       "waitgone " + name + " 120\n"
-                                       "wait 0.5\n"
-                                       "dump\n");
+  ClientInstance& looker = StartClient(ListedThenGone("LiveGamesButton", name, 120, 120));
   // The list is live before the game starts.
   ASSERT_TRUE(looker.log().WaitFor("spectator:lobby phx_reply", 60s)) << looker.log().Text();
-  ClientInstance& opener = StartClient(std::string(kToOnlineMenu) +
-                                      "press RoomsButton\n"
-                                      "waitfor CreateRoomButton 20\n"
-                                      "wait 0.5\n"
-                                      "press CreateRoomButton\n"
-                                      "waitfor RoomNameInput 20\n"
-                                      "wait 0.5\n"
-                                      "press RoomNameInput\n"
-                                      "type " + name + "\n"
-                                      "press ColorBlackButton\n"
-                                      "press Time15Button\n"
-                                      "press OpenRoomButton\n"
+  ClientInstance& opener = StartClient(OpenRoom(name,
+                                               "press ColorBlackButton\n"
+                                               "press Time15Button\n") +
                                       "waitfor GameSidepanel 120\n"
                                       "playout 120 moves 2\n"
-                                      "wait 0.5\n"
-                                      "press SurrenderButton\n"
-                                      "waitfor ConfirmYesButton 10\n"
-                                      "wait 0.5\n"
-                                      "press ConfirmYesButton\n"
+                                      "wait 0.5\n" +
+                                      kSurrendered +
                                       "waitfor ResultLabel 60\n"
                                       "wait 1\n"
                                       "dump\n");
-  ClientInstance& joiner = StartClient(std::string(kToOnlineMenu) +
-                                      "press RoomsButton\n"
-                                      "waitfor " + name + " 90\n"
-                                      "wait 0.5\n"
-                                      "press " + name + "\n"
-                                      "wait 0.5\n"
-                                      "press JoinRoomButton\n" + kPlayToTheEnd);
-  std::optional<int> so = opener.Wait(300s), sj = joiner.Wait(300s), sl = looker.Wait(300s);
-  ASSERT_TRUE(so && sj && sl) << "a script did not end";
-  EXPECT_EQ(*so, 0) << opener.Output();
-  EXPECT_EQ(*sj, 0) << joiner.Output();
-  ASSERT_EQ(*sl, 0) << looker.Output();
+  ClientInstance& joiner = StartClient(FindRoom(name) + "press JoinRoomButton\n" + kPlayToTheEnd);
+  ASSERT_NO_FATAL_FAILURE(ScriptsEnd({&opener, &joiner, &looker}, 300s));
   EXPECT_EQ(ResultOf(opener.Stdout()), "Defeat");
   EXPECT_EQ(ResultOf(joiner.Stdout()), "Victory");
 
   std::optional<StoredUser> uw = UserOf(joiner), ub = UserOf(opener);
   ASSERT_TRUE(uw && ub);
-  const std::string screens = looker.Stdout();
-  const std::size_t second = screens.find("\nScriptRunner\n", screens.find("ScriptRunner\n") + 1);
-  ASSERT_NE(second, std::string::npos) << screens;
-  const std::string listed = screens.substr(0, second), after = screens.substr(second);
+  const std::vector<std::string> screens = Screens(looker);
+  ASSERT_GE(screens.size(), 2u) << looker.Stdout();
+  const std::string& listed = screens[0];
+  const std::string& after = screens[1];
   const std::size_t row = listed.find("Game_");
   ASSERT_NE(row, std::string::npos) << listed;
   EXPECT_NE(listed.find("NameLabel [text=\"" + name + "\"", row), std::string::npos) << listed;
