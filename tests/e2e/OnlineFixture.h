@@ -93,19 +93,22 @@ inline std::optional<StoredUser> ProfileArrives(const ClientInstance& client, Mi
   return user;
 }
 
-// Language chosen, online for a moment (the global channel brings the account), then Play →
-// Online: the online menu is showing.
-inline const char* const kToOnlineMenu =
-    "waitfor Language_English 20\n"
-    "wait 1\n"
-    "press Language_English\n"
-    "wait 5\n"
+// From the main menu to the online menu.
+inline const std::string kMenuToOnline =
     "press PlayButton\n"
     "waitfor OnlineButton 20\n"
     "wait 0.5\n"
     "press OnlineButton\n"
     "waitfor RankedButton 20\n"
     "wait 0.5\n";
+
+// Language chosen, online for a moment (the global channel brings the account), then Play →
+// Online: the online menu is showing.
+inline const std::string kToOnlineMenu =
+    "waitfor Language_English 20\n"
+    "wait 1\n"
+    "press Language_English\n"
+    "wait 5\n" + kMenuToOnline;
 
 // The result title the end panel shows in a `dump`, or "" when there is none.
 inline std::string ResultOf(const std::string& screen) {

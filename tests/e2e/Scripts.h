@@ -13,12 +13,6 @@
 
 namespace e2e {
 
-// From the main menu to the online menu: the last steps of kToOnlineMenu.
-inline const std::string kMenuToOnline = [] {
-  const std::string all = kToOnlineMenu;
-  return all.substr(all.find("press PlayButton\n"));
-}();
-
 // Ranked matchmaking from the online menu, until the game's side panel shows.
 inline std::string RankedFromOnlineMenu(int seconds = 60) {
   return "press RankedButton\n"
