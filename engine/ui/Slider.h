@@ -12,6 +12,7 @@ class Slider : public Widget {
   float minValue = 0.0f;
   float maxValue = 1.0f;
   bool wholeNumbers = false;
+  bool mirrorInRtl = true;  // right to left, the value grows leftwards
   Signal<float> onValueChanged;
 
   float value() const { return value_; }
@@ -29,6 +30,7 @@ class Slider : public Widget {
   std::string Describe() const override;
 
  private:
+  bool RunsLeftwards() const;
   float value_ = 0.0f;
 };
 

@@ -213,6 +213,25 @@ TEST_F(Widgets, LabelsReadTermsAndMirrorInRightToLeft) {
   EXPECT_EQ(l.EffectiveAlign(), HAlign::Left);
 }
 
+TEST_F(Widgets, SliderRunsLeftwardsInRightToLeft) {
+  engine::Localization loc;
+  loc.AddLanguage({"en", "English", "English", false}, {});
+  loc.AddLanguage({"ar", "Arabic", "العربية", true}, {});
+  canvas->localization = &loc;
+  loc.SetCurrentLanguage("ar");
+  Slider& s = MakeSlider(root(), "Volume", 0, 10);
+  s.wholeNumbers = true;
+  s.Place({0, 0}, {100, 100}, {540, 40});  // the knob centre runs from x 620 (0) to 120 (10)
+  Frame();
+  Tap({570, 120});
+  EXPECT_EQ(s.value(), 1);
+  Tap({170, 120});
+  EXPECT_EQ(s.value(), 9);
+  s.mirrorInRtl = false;
+  Tap({170, 120});
+  EXPECT_EQ(s.value(), 1);
+}
+
 TEST_F(Widgets, PressesTheUiMissesReachTheScene) {
   auto& cam = engine->CreateObject("Camera").AddComponent<engine::Camera>();
   cam.LookAt({0, 6, 0.01f}, {0, 0, 0});
