@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/AppManager.h"
 #include "board/panels/GameEndedPanel.h"
 #include "board/panels/GameSidepanel.h"
 #include "board/panels/NetworkLostPanel.h"
@@ -14,12 +13,12 @@
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Build.h"
 #include "engine/ui/Label.h"
-#include "net/sync/VideoAdsManager.h"
 #include "theme/AudioManager.h"
 #include "theme/ThemeCanvasStyle.h"
 #include "ui/bindings/ProgressBar.h"
 #include "ui/bindings/Timer.h"
 #include "ui/bindings/UIHelper.h"
+#include "ui/bindings/DialogBinding.h"
 #include "ui/dialogs/DialogMeta.h"
 #include "ui/dialogs/DialogPanels.h"
 #include "ui/dialogs/SmartDialog.h"
@@ -36,11 +35,6 @@ void GameSceneDialogs::ShowError(const std::string& message, std::function<void(
 }
 
 namespace {
-
-VideoAdsManager* VideoAds() {
-  AppManager* app = AppManager::Published();
-  return app ? app->videoAds.get() : nullptr;
-}
 
 // The panels keep a pointer to the game they act on; it lives as long as the canvas.
 class RunningGameHolder : public engine::Component {
@@ -77,16 +71,7 @@ void AttachTurnClock(engine::Object& panelRoot, GameSidepanel& panel) {
 
 }  // namespace
 
-void GameSceneDialogs::ShowInsufficientCoins() {
-  VideoAdsManager* ads = VideoAds();
-  DialogMeta meta = DialogMeta::InsufficientCoins(ads && ads->canShowRewardedAd());
-  for (DialogMeta::Button& button : meta.buttons)
-    if (button.analyticsEvent == AnalyticsBinding::Events::MoreCoinsVideoAd)
-      button.callback = [] {
-        if (VideoAdsManager* now = VideoAds()) now->ShowRewardedAd();
-      };
-  SmartDialog::Show(std::move(meta));
-}
+void GameSceneDialogs::ShowInsufficientCoins() { SmartDialog::Show(DialogBinding::MoreCoins()); }
 
 void GameSceneMusic::PlayGameEndedMusic(QXNetwork::GameResult::Status status) {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayGameEndedMusic(status);

@@ -12,15 +12,20 @@ DialogMeta DialogBinding::Meta() const {
   if (selection != Selection::MoreCoins)
     throw std::invalid_argument("DialogBinding: selection " + std::to_string(static_cast<int>(selection)) +
                                 " is not a DialogBinding.Selection");
+  return MoreCoins();
+}
+
+DialogMeta DialogBinding::MoreCoins() {
   AppManager* app = AppManager::Published();
   VideoAdsManager* ads = app ? app->videoAds.get() : nullptr;
   DialogMeta meta = DialogMeta::InsufficientCoins(ads && ads->canShowRewardedAd());
-  // The video button is the second one; it looks the manager up when pressed.
-  if (meta.buttons.size() > 1)
-    meta.buttons[1].callback = [] {
-      AppManager* a = AppManager::Published();
-      if (a && a->videoAds) a->videoAds->ShowRewardedAd();
-    };
+  // The manager is looked up when the video button is pressed.
+  for (DialogMeta::Button& button : meta.buttons)
+    if (button.analyticsEvent == AnalyticsBinding::Events::MoreCoinsVideoAd)
+      button.callback = [] {
+        AppManager* a = AppManager::Published();
+        if (a && a->videoAds) a->videoAds->ShowRewardedAd();
+      };
   return meta;
 }
 

@@ -14,5 +14,8 @@ class DialogBinding : public engine::Component {
 
   // The dialog a click shows; throws std::invalid_argument for a selection outside the enumeration.
   DialogMeta Meta() const;
+  // The insufficient-coins dialog, its video button greyed without a ready advert; wherever
+  // the game runs out of coins it shows this one.
+  static DialogMeta MoreCoins();
   void OnClick();
 };

@@ -9,7 +9,7 @@
 #include "net/channel/QXChannel.h"
 #include "net/state/NetworkManager.h"
 #include "net/state/NetworkState.h"
-#include "net/sync/VideoAdsManager.h"
+#include "ui/bindings/DialogBinding.h"
 #include "ui/dialogs/DialogMeta.h"
 #include "ui/dialogs/SmartDialog.h"
 
@@ -23,11 +23,6 @@ OnlineAccess::SocketSource& Source() {
 OnlineAccess::GameStarter& Starter() {
   static OnlineAccess::GameStarter starter;
   return starter;
-}
-
-VideoAdsManager* VideoAds() {
-  AppManager* app = AppManager::Published();
-  return app ? app->videoAds.get() : nullptr;
 }
 
 }  // namespace
@@ -63,16 +58,7 @@ void OnlineAccess::NetworkError(std::string_view term) {
     report();
 }
 
-void OnlineAccess::ShowInsufficientCoins() {
-  VideoAdsManager* ads = VideoAds();
-  DialogMeta meta = DialogMeta::InsufficientCoins(ads && ads->canShowRewardedAd());
-  for (DialogMeta::Button& button : meta.buttons)
-    if (button.analyticsEvent == AnalyticsBinding::Events::MoreCoinsVideoAd)
-      button.callback = [] {
-        if (VideoAdsManager* now = VideoAds()) now->ShowRewardedAd();
-      };
-  SmartDialog::Show(std::move(meta));
-}
+void OnlineAccess::ShowInsufficientCoins() { SmartDialog::Show(DialogBinding::MoreCoins()); }
 
 void OnlineAccess::ShowError(std::string_view term) { SmartDialog::Show(DialogMeta::Error(DialogMeta::Translate(term))); }
 
