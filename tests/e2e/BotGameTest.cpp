@@ -10,17 +10,22 @@ namespace {
 std::string WholeGameScript(const std::filesystem::path& endShot) {
   // The waits between screens also give the simulated advert service the two seconds it
   // needs to have an advert ready, so every run goes the same way: skipped at once.
-  return "wait 1\n"
+  return "waitfor Language_English 20\n"
+         "wait 1\n"
          "press Language_English\n"
+         "waitfor PlayButton 20\n"
          "wait 1\n"
          "press PlayButton\n"
+         "waitfor SingleplayerButton 20\n"
          "wait 1\n"
          "press SingleplayerButton\n"
+         "waitfor StartButton 20\n"
          "wait 1\n"
          "press ModeSingle\n"
          "press Difficulty0\n"
          "press ColorWhite\n"
          "press StartButton\n"
+         "waitfor AdvertOverlay 20\n"
          "wait 0.5\n"
          "press AdvertOverlay/Backdrop/Close\n"
          "wait 2\n"

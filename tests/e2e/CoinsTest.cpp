@@ -26,13 +26,17 @@ class CoinsTest : public OnlineFixture {
 // A skippable advert plays before a single-player game; played to its end it is reported and
 // credited once, and the id is dropped after the server's "ok".
 const char* const kStartGameAfterAdvert =
+    "waitfor Language_English 20\n"
     "wait 1\n"
     "press Language_English\n"
     "# the simulated service needs a moment to have an advert ready\n"
+    "waitfor PlayButton 20\n"
     "wait 3\n"
     "press PlayButton\n"
+    "waitfor SingleplayerButton 20\n"
     "wait 1\n"
     "press SingleplayerButton\n"
+    "waitfor StartButton 20\n"
     "wait 1\n"
     "press StartButton\n"
     "wait 50\n";
@@ -69,32 +73,34 @@ TEST_F(AdvertTest, FinishedAdvertShowsInTheCoinBalance) {
   ClientInstance& client = StartClient(kStartGameAfterAdvert);
   ASSERT_NO_FATAL_FAILURE(WatchAdvertUntilCredited(client));
   // The same installation started again opens on the menu with the new balance.
-  ClientInstance& again = StartClient("wait 4\nexpect " + std::to_string(kStart + kAdvert) + "\n", client.dataDir());
+  ClientInstance& again = StartClient("waitfor " + std::to_string(kStart + kAdvert) + " 30\n", client.dataDir());
   EXPECT_EQ(again.Wait(40s), 0) << again.Output();
 }
 
 TEST_F(CoinsTest, InfoBarShowsTheGuestsCoinsAndConnection) {
   ClientInstance& client = StartClient(
+      "waitfor Language_English 20\n"
       "wait 1\n"
       "press Language_English\n"
-      "wait 6\n"
-      "expect " + std::to_string(kStart) + "\n" +
+      "waitfor " + std::to_string(kStart) + " 30\n" +
+      "waitfor Icon [sprite=network_ok] 30\n"
+      "wait 0.5\n"
       "# the network button's dialog tells the state\n"
       "press NetworkButton\n"
-      "wait 1\n"
-      "expect Connected\n");
+      "waitfor Connected 10\n");
   EXPECT_EQ(client.Wait(40s), 0) << client.Output();
 }
 
 TEST_F(CoinsTest, ClaimedDailyRewardRaisesTheCoinsShown) {
   ClientInstance& client = StartClient(
+      "waitfor Language_English 20\n"
       "wait 1\n"
       "press Language_English\n"
       "# online, and three stacks accumulated\n"
-      "wait 6\n"
+      "waitfor Icon [sprite=network_ok] 30\n"
+      "wait 4\n"
       "press ClaimRewardButton\n"
-      "wait 2\n"
-      "expect " + std::to_string(kStart + 3 * kStack) + "\n");
+      "waitfor " + std::to_string(kStart + 3 * kStack) + " 20\n");
   EXPECT_EQ(client.Wait(40s), 0) << client.Output();
   EXPECT_EQ(CoinsOf(client), kStart + 3 * kStack);
   EXPECT_TRUE(client.log().Find("claim_daily_reward"));

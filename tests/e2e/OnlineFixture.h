@@ -108,7 +108,9 @@ inline const std::string kToOnlineMenu =
     "waitfor Language_English 20\n"
     "wait 1\n"
     "press Language_English\n"
-    "wait 5\n" + kMenuToOnline;
+    "waitfor Icon [sprite=network_ok] 30\n"
+    "waitfor PlayButton 20\n"
+    "wait 1\n" + kMenuToOnline;
 
 // The result title the end panel shows in a `dump`, or "" when there is none.
 inline std::string ResultOf(const std::string& screen) {
