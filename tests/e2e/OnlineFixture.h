@@ -66,6 +66,7 @@ inline std::string Text(const nlohmann::json& j, const nlohmann::json::json_poin
 struct StoredUser {
   std::string token, username, profileUid;
   std::optional<int> coins;
+  int rating = 0;  // 0 until the server's profile arrives: it never sends 0
 };
 
 inline std::optional<StoredUser> UserOf(const ClientInstance& client) {
@@ -77,17 +78,19 @@ inline std::optional<StoredUser> UserOf(const ClientInstance& client) {
   u.profileUid = Text(*j, Ptr("/profile/uid"));
   if (j->contains(Ptr("/profile/coins")) && (*j)[Ptr("/profile/coins")].is_number_integer())
     u.coins = (*j)[Ptr("/profile/coins")].get<int>();
+  if (j->contains(Ptr("/profile/rating")) && (*j)[Ptr("/profile/rating")].is_number_integer())
+    u.rating = (*j)[Ptr("/profile/rating")].get<int>();
   return u;
 }
 
-// Waits until the stored user has a token, a name and a profile (the server sends account
-// and profile after the join).
+// Waits until the stored user has a token, a name and the server's profile (account and
+// profile come after the join; the profile id alone arrives earlier, with default coins).
 inline std::optional<StoredUser> ProfileArrives(const ClientInstance& client, Millis timeout = 10s) {
   std::optional<StoredUser> user;
   Eventually(
       [&] {
         user = UserOf(client);
-        return user && !user->token.empty() && !user->username.empty() && !user->profileUid.empty() && user->coins;
+        return user && !user->token.empty() && !user->username.empty() && !user->profileUid.empty() && user->rating > 0;
       },
       timeout);
   return user;
