@@ -92,6 +92,40 @@ TEST_F(Screens, AccountBadgeShowsForGhostsAndGuestsAndFollowsAtOnce) {
   EXPECT_TRUE(alert->activeSelf());
 }
 
+// The bar stays where it is; in Arabic its parts and the parts of its account button and
+// coins read from the right, and English keeps the left-to-right order.
+TEST_F(Screens, InfoBarReadsFromTheRightInArabic) {
+  engine::Object& bar = AccountScreens::InfoBar(canvas->object());
+  SetUser(true);
+  auto centre = [&](const std::string& path) {
+    engine::Object* o = bar.Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    eui::Widget* w = o ? eui::WidgetOf(*o) : nullptr;
+    return w ? w->rect().x + w->rect().w / 2 : 0.0f;
+  };
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    Frames();
+    const bool rtl = std::string(language) == "ar";
+    // Along the bar in reading order: each next part is further from the reading start.
+    const std::vector<float> order = {centre("AccountButton"), centre("Coins"), centre("NetworkButton"),
+                                      centre("SettingsButton")};
+    for (std::size_t i = 1; i < order.size(); ++i)
+      EXPECT_EQ(order[i] < order[i - 1], rtl) << "part " << i;
+    EXPECT_EQ(centre("AccountButton/Username") < centre("AccountButton/RankIcon"), rtl);
+    EXPECT_EQ(centre("Coins/Amount") < centre("Coins/Icon"), rtl);
+    EXPECT_EQ(centre("Coins/MoreCoinsButton") < centre("Coins/Amount"), rtl);
+    // The alert mark stays on the rank icon's outer corner.
+    EXPECT_LT(std::abs(centre("AccountButton/Alert") - centre("AccountButton/RankIcon")), 30.0f);
+    const eui::Widget& barWidget = *eui::WidgetOf(bar);
+    EXPECT_FLOAT_EQ(barWidget.rect().x, 20) << "above the left column in both languages";
+    EXPECT_EQ(bar.Find("AccountButton/Username")->GetComponent<eui::Label>()->EffectiveAlign(),
+              rtl ? eui::HAlign::Right : eui::HAlign::Left)
+        << "the name starts next to the rank";
+  }
+}
+
 TEST_F(Screens, AccountScreenShowsTheVariantOfTheUser) {
   engine::Object& root = AccountScreens::AccountRight(canvas->object());
   AccountPanel_Right& panel = *root.GetComponent<AccountPanel_Right>();

@@ -502,11 +502,15 @@ engine::Object& InfoBar(engine::Object& canvas) {
   eui::Panel& bar = Colour(eui::MakePanel(canvas, "InfoBar", eui::StyleColor::Surface), Sel::NavbarBackgroundColor);
   bar.Place({0, 0}, {0, 0}, {20, 60}, {570, 96});
   bar.cornerRadius = 24;
+  // The bar keeps its place above the left column, as the columns and the navigation bar
+  // keep theirs; in Arabic its parts read from the right: account, coins, network, settings.
+  bar.mirrorChildrenInRtl = true;
   Panel_InfoBar& info = bar.object().AddComponent<Panel_InfoBar>();
   info.networkState = [] { return CurrentNetworkState(); };
 
   eui::Button& account = eui::MakeButton(bar.object(), "AccountButton", "", false, eui::ButtonRole::Ghost, "");
   account.Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {244, 80});
+  account.mirrorChildrenInRtl = true;  // the rank first, then the name
   account.onClick.Connect([&info] { info.AccountPressed(); });
   Tracks(account, AnalyticsBinding::Events::AccountView);
   eui::Image& rank = eui::MakeImage(account.object(), "RankIcon", "");
@@ -525,6 +529,7 @@ engine::Object& InfoBar(engine::Object& canvas) {
   coins.Place({0, 0.5f}, {0, 0.5f}, {256, 0}, {180, 60});
   coins.cornerRadius = 32;
   coins.raycastTarget = false;
+  coins.mirrorChildrenInRtl = true;  // coin, amount, then the way to more
   eui::MakeImage(coins.object(), "Icon", "coin").Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {44, 44});
   eui::Label& amount = AccountValue(coins.object(), "Amount", AS::Coins, 28, eui::FontWeight::Bold);
   amount.Stretch(52, 0, 50, 0);
