@@ -126,6 +126,45 @@ TEST_F(Screens, InfoBarReadsFromTheRightInArabic) {
   }
 }
 
+// The cards under the bar read the same way: in Arabic the icon of each line is on the
+// right and what follows it sits to its left.
+TEST_F(Screens, CardsReadFromTheRightInArabic) {
+  SetUser(true);
+  engine::Object& left = AccountScreens::MainMenuLeft(Root("Left"));
+  engine::Object& right = AccountScreens::AccountRight(Root("Right"));
+  engine::Object& stats = AccountScreens::AccountLeft(Root("Stats"));
+  struct Pair {
+    engine::Object* root;
+    const char* first;  // in reading order
+    const char* then;
+  };
+  const Pair pairs[] = {{&left, "ProfileCard/RankBadge", "ProfileCard/Username"},
+                        {&left, "ProfileCard/RatingCaption", "ProfileCard/Rating"},
+                        {&left, "Leaders/Leader1/Medal", "Leaders/Leader1/HighestPlayerName"},
+                        {&left, "DailyReward/Coin", "DailyReward/RewardTotal"},
+                        {&right, "CoinsCard/Coin", "CoinsCard/Coins"},
+                        {&right, "CoinsCard/Coins", "CoinsCard/MoreCoinsButton"},
+                        {&stats, "OnlineStats/Ranked/Caption", "OnlineStats/Ranked/Wins"},
+                        {&stats, "OnlineStats/Ranked/Wins", "OnlineStats/Ranked/Loses"}};
+  auto centre = [](engine::Object& root, const std::string& path) {
+    engine::Object* o = root.Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    eui::Widget* w = o ? eui::WidgetOf(*o) : nullptr;
+    return w ? w->rect().x + w->rect().w / 2 : 0.0f;
+  };
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    Frames();
+    const bool rtl = std::string(language) == "ar";
+    for (const Pair& p : pairs)
+      EXPECT_EQ(centre(*p.root, p.then) < centre(*p.root, p.first), rtl) << p.first << " / " << p.then;
+    // Numbers keep their digits but sit at the mirrored edge of their place.
+    EXPECT_EQ(left.Find("ProfileCard/Rating")->GetComponent<eui::Label>()->EffectiveAlign(),
+              rtl ? eui::HAlign::Left : eui::HAlign::Right);
+  }
+}
+
 TEST_F(Screens, AccountScreenShowsTheVariantOfTheUser) {
   engine::Object& root = AccountScreens::AccountRight(canvas->object());
   AccountPanel_Right& panel = *root.GetComponent<AccountPanel_Right>();
