@@ -169,6 +169,7 @@ GameEndedPlayer& PlayerCard(engine::Object& parent, const std::string& name, flo
 engine::Object& RewardCell(engine::Object& grid, const std::string& name, const std::string& icon,
                            std::string_view captionTerm) {
   ui::Widget& cell = ui::MakeContainer(grid, name);
+  cell.mirrorChildrenInRtl = true;  // the icon first, then caption and value
   const ui::Style& style = cell.style();
   ui::Image& image = ui::MakeImage(cell.object(), "Icon", icon);
   image.Place({0, 0.5f}, {0, 0.5f}, {24, 0}, {64, 64});
@@ -207,6 +208,8 @@ engine::Object& BuildGameEndedPanel(engine::Object& canvasRoot) {
   card.cornerRadius = 32;
   card.shadowBlur = 30;
   card.outlineWidth = 2;
+  // In Arabic the local player, read first, is on the right.
+  card.mirrorChildrenInRtl = true;
   auto& pop = card.object().AddComponent<ui::TweenScale>(glm::vec3(0.85f), glm::vec3(1.0f));
   pop.value.duration = 0.4f;
   pop.value.ease = engine::Ease::OutBack;

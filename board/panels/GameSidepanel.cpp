@@ -199,6 +199,7 @@ ui::Label& SideRow(engine::Object& card, const std::string& side, std::string_vi
                    const std::string& icon, float top, engine::Object*& turnMarker) {
   ui::Widget& row = ui::MakeContainer(card, side + "Row");
   panellook::Row(row, top, 112, 20);
+  row.mirrorChildrenInRtl = true;  // disc, name, count and marker from the reading side
   const ui::Style& style = row.style();
 
   ui::Panel& marker = ui::MakePanel(row.object(), side + "Turn", ui::StyleColor::Accent);
@@ -208,6 +209,7 @@ ui::Label& SideRow(engine::Object& card, const std::string& side, std::string_vi
   marker.outlineColor = style.accent;
   marker.cornerRadius = 18;
   marker.raycastTarget = false;
+  marker.mirrorChildrenInRtl = true;
   ui::Image& arrow = ui::MakeImage(marker.object(), "Arrow", "play");
   arrow.Place({1, 0.5f}, {1, 0.5f}, {-20, 0}, {44, 44});
   arrow.color = style.accent;
@@ -219,11 +221,9 @@ ui::Label& SideRow(engine::Object& card, const std::string& side, std::string_vi
   ui::Label& name = ui::MakeLabel(row.object(), "Name", std::string(nameTerm), true, style.bodySize);
   name.Place({0, 0.5f}, {0, 0.5f}, {110, 0}, {220, 60});
   name.color = style.textMuted;
-  name.mirrorInRtl = false;  // the row's parts keep their places in every language
   ui::Label& count = ui::MakeLabel(row.object(), side + "PiecesLabel", "0", false, 64);
   count.Place({1, 0.5f}, {1, 0.5f}, {-84, 0}, {120, 80});
-  count.halign = ui::HAlign::Right;
-  count.mirrorInRtl = false;
+  count.halign = ui::HAlign::Right;  // towards the marker: the left in Arabic
   count.weight = ui::FontWeight::Bold;
   return count;
 }
@@ -235,6 +235,9 @@ engine::Object& BuildGameSidepanel(engine::Object& parent, IRunningGame* game) {
   root.Stretch();
   root.cornerRadius = 0;
   root.raycastTarget = true;
+  // Right to left the cards read from the right (the alerts move with the opponent's
+  // name); the board beside the panel stays as it is.
+  root.mirrorChildrenInRtl = true;
   const ui::Style& style = root.style();
   GameSidepanel& panel = root.object().AddComponent<GameSidepanel>();
   panel.game = game;
@@ -244,6 +247,7 @@ engine::Object& BuildGameSidepanel(engine::Object& parent, IRunningGame* game) {
   panellook::Row(opponent, kMargin, 150, kMargin);
   opponent.cornerRadius = 22;
   opponent.normalColor = style.surfaceRaised;
+  opponent.mirrorChildrenInRtl = true;
   opponent.onClick.Connect([&panel] { panel.OpponentButtonPressed(); });
   panel.OpponentButton = &opponent;
   ui::Image& rank = ui::MakeImage(opponent.object(), "OpponentRankSprite", "");
@@ -260,6 +264,7 @@ engine::Object& BuildGameSidepanel(engine::Object& parent, IRunningGame* game) {
   // Alerts sit on the opponent card, where the eye goes first.
   ui::Widget& alerts = ui::MakeContainer(root.object(), "Alerts");
   alerts.Place({1, 0}, {1, 0.5f}, {-kMargin - 96, kMargin + 75}, {140, 64});
+  alerts.mirrorChildrenInRtl = true;
   ui::Panel& chatAlert = panellook::Badge(alerts.object(), "ChatAlertIcon", "chat", ui::StyleColor::Accent, 58);
   chatAlert.Place({1, 0.5f}, {1, 0.5f}, {0, 0}, {58, 58});
   chatAlert.object().SetActive(false);
@@ -281,6 +286,7 @@ engine::Object& BuildGameSidepanel(engine::Object& parent, IRunningGame* game) {
   // The turn clock's place: the scene's countdown writes the label and the bar.
   ui::Panel& clock = panellook::Card(root.object(), "Timer");
   panellook::Row(clock, kMargin + 472, 150, kMargin);
+  clock.mirrorChildrenInRtl = true;
   ui::Image& clockIcon = ui::MakeImage(clock.object(), "Icon", "time_full");
   clockIcon.Place({0, 0.5f}, {0, 0.5f}, {30, -12}, {64, 64});
   clockIcon.color = style.textMuted;

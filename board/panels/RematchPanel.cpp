@@ -66,6 +66,7 @@ engine::Object& BuildRematchPanel(engine::Object& parent, IRunningGame* game) {
   const ui::Style& style = root.style();
   RematchPanel& panel = root.object().AddComponent<RematchPanel>();
   panel.game = game;
+  root.mirrorChildrenInRtl = true;  // the badge sits at the button's far end from the icon
 
   ui::Panel& card = panellook::Card(root.object(), "Card");
   panellook::Row(card, 28, 470, 28);
@@ -89,6 +90,7 @@ engine::Object& BuildRematchPanel(engine::Object& parent, IRunningGame* game) {
   cost.Place({0.5f, 0}, {0.5f, 0}, {0, 362}, {220, 76});
   cost.cornerRadius = 38;
   cost.raycastTarget = false;
+  cost.mirrorChildrenInRtl = true;  // coin, then the amount
   ui::Image& coin = ui::MakeImage(cost.object(), "Coin", "coin");
   coin.Place({0, 0.5f}, {0, 0.5f}, {18, 0}, {52, 52});
   ui::Label& costLabel = ui::MakeLabel(cost.object(), "RematchCost", "0", false, style.headingSize);

@@ -28,20 +28,29 @@ void Canvas::Layout(glm::ivec2 screen) {
   scale_ = std::exp2(lw + (lh - lw) * m);
   size_ = {sw / scale_, sh / scale_};
   RectF root{0, 0, size_.x, size_.y};
-  for (std::size_t i = 0; i < object().childCount(); ++i) LayoutTree(object().child(i), root, {0, 0}, {1, 1});
+  for (std::size_t i = 0; i < object().childCount(); ++i) LayoutTree(object().child(i), root, {0, 0}, {1, 1}, false);
 }
 
-void Canvas::LayoutTree(Object& o, const RectF& parent, glm::vec2 origin, glm::vec2 s) {
+void Canvas::LayoutTree(Object& o, const RectF& parent, glm::vec2 origin, glm::vec2 s, bool mirrored) {
   if (!o.activeSelf()) return;
   Widget* w = WidgetOf(o);
   RectF local = parent;
   glm::vec2 childOrigin = origin, childScale = s;
+  bool mirrorChildren = mirrored;  // an object without a widget passes its parent's mirror on
   if (w) {
+    glm::vec2 anchorMin = w->anchorMin, anchorMax = w->anchorMax, pivot = w->pivot;
+    glm::vec2 position = w->anchoredPosition();
+    if (mirrored) {
+      anchorMin.x = 1 - w->anchorMax.x;
+      anchorMax.x = 1 - w->anchorMin.x;
+      pivot.x = 1 - pivot.x;
+      position.x = -position.x;
+    }
     glm::vec2 pmin{parent.x, parent.y}, psize{parent.w, parent.h};
-    glm::vec2 amin = pmin + w->anchorMin * psize, amax = pmin + w->anchorMax * psize;
+    glm::vec2 amin = pmin + anchorMin * psize, amax = pmin + anchorMax * psize;
     glm::vec2 size = (amax - amin) + w->sizeDelta;
-    glm::vec2 pivotPos = amin + (amax - amin) * w->pivot + w->anchoredPosition();
-    glm::vec2 rmin = pivotPos - size * w->pivot;
+    glm::vec2 pivotPos = amin + (amax - amin) * pivot + position;
+    glm::vec2 rmin = pivotPos - size * pivot;
     glm::vec2 sigma{o.localScale.x, o.localScale.y};
     glm::vec2 drawnMin = origin + s * (pivotPos + sigma * (rmin - pivotPos));
     glm::vec2 drawnSize = s * sigma * size;
@@ -52,8 +61,10 @@ void Canvas::LayoutTree(Object& o, const RectF& parent, glm::vec2 origin, glm::v
     childOrigin = origin + s * (pivotPos - sigma * pivotPos);
     childScale = s * sigma;
     w->ArrangeChildren();
+    mirrorChildren = w->mirrorChildrenInRtl && IsRightToLeft();
   }
-  for (std::size_t i = 0; i < o.childCount(); ++i) LayoutTree(o.child(i), local, childOrigin, childScale);
+  for (std::size_t i = 0; i < o.childCount(); ++i)
+    LayoutTree(o.child(i), local, childOrigin, childScale, mirrorChildren);
 }
 
 void Canvas::DrawOverlay(Renderer& renderer) {

@@ -50,7 +50,7 @@ class Canvas : public OverlayDrawer {
   void Awake() override;
 
  private:
-  void LayoutTree(Object& object, const RectF& parent, glm::vec2 origin, glm::vec2 scale);
+  void LayoutTree(Object& object, const RectF& parent, glm::vec2 origin, glm::vec2 scale, bool mirrored);
   void DrawTree(Object& object, DrawContext& ctx);
   Widget* HitTree(Object& object, glm::vec2 point, RectF clip, float alpha) const;
 

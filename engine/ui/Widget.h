@@ -57,6 +57,10 @@ class Widget : public Component {
   bool raycastTarget = false;  // takes pointers (and blocks those behind it)
   bool interactable = true;
   bool clipChildren = false;
+  // In a right-to-left language the direct children take the mirror image of their
+  // places (anchors, pivot and x offset flipped about this widget's vertical middle), so
+  // a row reads from the right; what is inside each child stays that child's business.
+  bool mirrorChildrenInRtl = false;
 
   // --- layout helpers
   glm::vec2 anchoredPosition() const;

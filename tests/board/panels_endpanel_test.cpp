@@ -152,6 +152,32 @@ TEST_F(EndPanelTest, PlayersShowTheirSideAndShapedName) {
   EXPECT_TRUE(panel->OtherPlayer->BlackPieceSprite->activeSelf());
 }
 
+// In Arabic the card reads from the right: the local player first, and in each reward
+// cell the icon before its caption and value; English keeps the left-to-right order.
+TEST_F(EndPanelTest, CardReadsFromTheRightInArabic) {
+  panel->Config(Result("won", 12, -50), players);
+  panel->TransitionIn();
+  const engine::Object& p = panel->object();
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    Frame();
+    const bool rtl = std::string(language) == "ar";
+    auto before = [&](const std::string& a, const std::string& b) {
+      return rtl ? CentreX(p, a) > CentreX(p, b) : CentreX(p, a) < CentreX(p, b);
+    };
+    EXPECT_TRUE(before("Container/Card/LocalPlayer", "Container/Card/Versus"));
+    EXPECT_TRUE(before("Container/Card/Versus", "Container/Card/OtherPlayer"));
+    const std::string grid = "Container/Card/RewardWidget/RewardGrid/";
+    EXPECT_TRUE(before(grid + "Rating", grid + "Coins"));
+    for (const std::string cell : {"Rating", "Coins"}) {
+      EXPECT_TRUE(before(grid + cell + "/Icon", grid + cell + "/Value")) << cell;
+      EXPECT_EQ(Cell(cell.c_str())->EffectiveAlign(), rtl ? engine::ui::HAlign::Right : engine::ui::HAlign::Left)
+          << cell << ": the value starts beside its icon";
+    }
+  }
+}
+
 TEST_F(EndPanelTest, WatchedGameNamesTheWinnerAndShowsNoRewards) {
   panel->Config(QXNetwork::SimpleGameResult::WhitePlayer, players);
   EXPECT_EQ(panel->ResultLabel->text, "ana " + localization.Get("generic_term_won") + "!");
@@ -236,6 +262,25 @@ TEST_F(RematchTest, AnswersCountOnlyWhileShown) {
   panel->SetEnabled(true);
   UIEvents::Game::RematchRequested().Trigger();
   EXPECT_TRUE(BadgeShown());
+}
+
+// In Arabic the coin comes before the cost and the opponent's badge moves to the far end
+// of the button from its icon, which is the left end there.
+TEST_F(RematchTest, CostAndBadgeFollowTheReadingDirection) {
+  panel->Config(context, Result("won", 5, 20, true));
+  UIEvents::Game::RematchRequested().Trigger();
+  const engine::Object& p = panel->object();
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    Frame();
+    const bool rtl = std::string(language) == "ar";
+    EXPECT_EQ(CentreX(p, "Card/Cost/Coin") > CentreX(p, "Card/Cost/RematchCost"), rtl);
+    const engine::RectF button = panel->RequestRematchButton->rect();
+    const float badge = CentreX(p, "RematchBadge");
+    EXPECT_EQ(badge < button.x + button.w / 2, rtl);
+    EXPECT_EQ(CentreX(p, "RequestRematchButton/Icon") > button.x + button.w / 2, rtl);
+  }
 }
 
 TEST_F(RematchTest, WatchedGameOffersOnlyLeaving) {

@@ -21,6 +21,7 @@
 #include "engine/ui/Build.h"
 #include "game/GamePlayer.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace panelstest {
@@ -79,6 +80,13 @@ struct PanelsTest {
   }
 
   engine::Object& root() { return canvas->object(); }
+  // The horizontal middle of the widget at `path` below `from`, after the last layout.
+  static float CentreX(const engine::Object& from, const std::string& path) {
+    const engine::Object* o = from.Find(path);
+    const engine::ui::Widget* w = o ? engine::ui::WidgetOf(*o) : nullptr;
+    EXPECT_NE(w, nullptr) << path;
+    return w ? w->rect().x + w->rect().w / 2 : 0.0f;
+  }
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) engine->Step(1.0 / 60);
   }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,16 +71,20 @@ TEST_P(PanelsGallery, RendersThePage) {
   EXPECT_GT(std::filesystem::file_size(shot), 10000u);
 }
 
+// Every page in both themes and both reading directions.
+std::vector<ShotCase> AllShots() {
+  std::vector<ShotCase> cases;
+  for (auto [page, name] : {std::pair{PanelsGalleryPage::Sidepanel, "sidepanel"},
+                            std::pair{PanelsGalleryPage::Confirmation, "confirmation"},
+                            std::pair{PanelsGalleryPage::GameEnded, "ended"},
+                            std::pair{PanelsGalleryPage::NetworkLost, "lost"}})
+    for (const char* theme : {"modern", "classic"})
+      for (const char* language : {"en", "ar"}) cases.push_back({page, name, theme, language});
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Pages, PanelsGallery,
-    ::testing::Values(ShotCase{PanelsGalleryPage::Sidepanel, "sidepanel", "modern", "en"},
-                      ShotCase{PanelsGalleryPage::Sidepanel, "sidepanel", "classic", "en"},
-                      ShotCase{PanelsGalleryPage::Confirmation, "confirmation", "modern", "ar"},
-                      ShotCase{PanelsGalleryPage::Confirmation, "confirmation", "classic", "en"},
-                      ShotCase{PanelsGalleryPage::GameEnded, "ended", "modern", "en"},
-                      ShotCase{PanelsGalleryPage::GameEnded, "ended", "classic", "ar"},
-                      ShotCase{PanelsGalleryPage::NetworkLost, "lost", "modern", "en"},
-                      ShotCase{PanelsGalleryPage::NetworkLost, "lost", "classic", "en"}),
+    Pages, PanelsGallery, ::testing::ValuesIn(AllShots()),
     [](const auto& info) {
       return std::string(info.param.name) + "_" + info.param.theme + "_" + info.param.language;
     });

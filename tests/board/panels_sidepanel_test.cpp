@@ -267,6 +267,51 @@ TEST_F(SidepanelTest, EventsAfterThePanelIsGoneReachNothing) {
   EXPECT_TRUE(timer.starts.empty());
 }
 
+// In Arabic every row of the panel reads from the right (icon, then name, then count) and
+// English keeps its order; a switch of language turns the rows without a rebuild.
+TEST_F(SidepanelTest, RowsReadFromTheRightInArabic) {
+  QXNetwork::Player opponent;
+  opponent.username = "marta";
+  opponent.rating = 1500;
+  game.other = std::make_unique<panelstest::StillPlayer>(opponent, eColor_Black);
+  Configure(eGameType_Online);
+  UIEvents::Game::DrawProposed().Trigger();
+  UIEvents::Game::ChatReceived().Trigger(nullptr, false);
+  UIEvents::Game::GameTurnChanged().Trigger(eColor_White);
+  const engine::Object& p = panel->object();
+  const engine::ui::Widget& whole = *engine::ui::WidgetOf(p);
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    Frame();
+    const bool rtl = std::string(language) == "ar";
+    // `a` comes before `b` in reading order.
+    auto before = [&](const std::string& a, const std::string& b) {
+      return rtl ? CentreX(p, a) > CentreX(p, b) : CentreX(p, a) < CentreX(p, b);
+    };
+    EXPECT_TRUE(before("OpponentButton/OpponentRankSprite", "OpponentButton/OpponentName"));
+    EXPECT_TRUE(before("OpponentButton/OpponentName", "Alerts"));
+    EXPECT_TRUE(before("Alerts", "OpponentButton/VersusIcon"));
+    EXPECT_TRUE(before("Alerts/DrawAlertIcon", "Alerts/ChatAlertIcon"));
+    for (const std::string side : {"White", "Black"}) {
+      const std::string row = "Counts/" + side + "Row/";
+      EXPECT_TRUE(before(row + "Piece", row + "Name")) << side;
+      EXPECT_TRUE(before(row + "Name", row + side + "PiecesLabel")) << side;
+    }
+    EXPECT_TRUE(before("Counts/WhiteRow/WhitePiecesLabel", "Counts/WhiteRow/WhiteTurn/Arrow"));
+    EXPECT_TRUE(before("Timer/Icon", "Timer/TimeLabel"));
+    // Names start beside their icons, and the counts end beside the turn marker.
+    const auto* name = p.Find("OpponentButton/OpponentName")->GetComponent<engine::ui::Label>();
+    EXPECT_EQ(name->EffectiveAlign(), rtl ? engine::ui::HAlign::Right : engine::ui::HAlign::Left);
+    const auto* side = p.Find("Counts/WhiteRow/Name")->GetComponent<engine::ui::Label>();
+    EXPECT_EQ(side->EffectiveAlign(), rtl ? engine::ui::HAlign::Right : engine::ui::HAlign::Left);
+    EXPECT_EQ(panel->WhitePiecesLabel->EffectiveAlign(), rtl ? engine::ui::HAlign::Left : engine::ui::HAlign::Right);
+    // The panel itself keeps its place beside the board.
+    EXPECT_FLOAT_EQ(whole.rect().x, 0);
+    EXPECT_FLOAT_EQ(whole.rect().w, 1920);
+  }
+}
+
 struct ArabicSidepanelTest : SidepanelTest {
   ArabicSidepanelTest() : SidepanelTest("ar") {}
 };

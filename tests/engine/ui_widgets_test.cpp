@@ -232,6 +232,49 @@ TEST_F(Widgets, SliderRunsLeftwardsInRightToLeft) {
   EXPECT_EQ(s.value(), 1);
 }
 
+// A row that mirrors its children: in Arabic each child takes the mirror image of its
+// place, through an object without a widget, the grandchildren keep theirs inside it,
+// and a switch of language turns it back without rebuilding anything.
+TEST_F(Widgets, MirroredRowReadsFromTheRightInRightToLeft) {
+  engine::Localization loc;
+  loc.AddLanguage({"en", "English", "English", false}, {});
+  loc.AddLanguage({"ar", "Arabic", "العربية", true}, {});
+  canvas->localization = &loc;
+  Widget& row = MakeContainer(root(), "Row");
+  row.Place({0, 0}, {0, 0}, {100, 50}, {600, 100});
+  row.mirrorChildrenInRtl = true;
+  Widget& icon = MakeContainer(row.object(), "Icon");
+  icon.Place({0, 0.5f}, {0, 0.5f}, {10, 0}, {80, 80});
+  Widget& fill = MakeContainer(row.object(), "Fill");
+  fill.anchorMin = {0, 0};
+  fill.anchorMax = {0.25f, 1};
+  fill.pivot = {0, 0.5f};
+  fill.sizeDelta = {0, 0};
+  engine::Object& group = row.object().CreateChild("Group");  // no widget of its own
+  Widget& badge = MakeContainer(group, "Badge");
+  badge.Place({1, 0}, {1, 0}, {-20, 10}, {40, 40});
+  Widget& inner = MakeContainer(badge.object(), "Inner");
+  inner.Place({0, 0}, {0, 0}, {5, 5}, {10, 10});
+
+  struct Case {
+    const char* language;
+    float icon, fill, badge, inner;  // left edges
+  };
+  for (const Case& c : {Case{"en", 110, 100, 640, 645}, Case{"ar", 610, 550, 120, 125}, Case{"en", 110, 100, 640, 645}}) {
+    SCOPED_TRACE(c.language);
+    loc.SetCurrentLanguage(c.language);
+    Frame();
+    EXPECT_FLOAT_EQ(icon.rect().x, c.icon);
+    EXPECT_FLOAT_EQ(fill.rect().x, c.fill);
+    EXPECT_FLOAT_EQ(fill.rect().w, 150);
+    EXPECT_FLOAT_EQ(badge.rect().x, c.badge);
+    EXPECT_FLOAT_EQ(badge.rect().y, 60) << "only the horizontal turns";
+    EXPECT_FLOAT_EQ(inner.rect().x, c.inner) << "inside a child nothing turns unless it asks";
+  }
+  EXPECT_EQ(icon.anchoredPosition().x, 10) << "the widget's own settings are left as they were";
+  EXPECT_FLOAT_EQ(row.rect().x, 100) << "the row itself stays in its place";
+}
+
 TEST_F(Widgets, PressesTheUiMissesReachTheScene) {
   auto& cam = engine->CreateObject("Camera").AddComponent<engine::Camera>();
   cam.LookAt({0, 6, 0.01f}, {0, 0, 0});

@@ -92,6 +92,79 @@ TEST_F(Screens, AccountBadgeShowsForGhostsAndGuestsAndFollowsAtOnce) {
   EXPECT_TRUE(alert->activeSelf());
 }
 
+// The bar stays where it is; in Arabic its parts and the parts of its account button and
+// coins read from the right, and English keeps the left-to-right order.
+TEST_F(Screens, InfoBarReadsFromTheRightInArabic) {
+  engine::Object& bar = AccountScreens::InfoBar(canvas->object());
+  SetUser(true);
+  auto centre = [&](const std::string& path) {
+    engine::Object* o = bar.Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    eui::Widget* w = o ? eui::WidgetOf(*o) : nullptr;
+    return w ? w->rect().x + w->rect().w / 2 : 0.0f;
+  };
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    Frames();
+    const bool rtl = std::string(language) == "ar";
+    // Along the bar in reading order: each next part is further from the reading start.
+    const std::vector<float> order = {centre("AccountButton"), centre("Coins"), centre("NetworkButton"),
+                                      centre("SettingsButton")};
+    for (std::size_t i = 1; i < order.size(); ++i)
+      EXPECT_EQ(order[i] < order[i - 1], rtl) << "part " << i;
+    EXPECT_EQ(centre("AccountButton/Username") < centre("AccountButton/RankIcon"), rtl);
+    EXPECT_EQ(centre("Coins/Amount") < centre("Coins/Icon"), rtl);
+    EXPECT_EQ(centre("Coins/MoreCoinsButton") < centre("Coins/Amount"), rtl);
+    // The alert mark stays on the rank icon's outer corner.
+    EXPECT_LT(std::abs(centre("AccountButton/Alert") - centre("AccountButton/RankIcon")), 30.0f);
+    const eui::Widget& barWidget = *eui::WidgetOf(bar);
+    EXPECT_FLOAT_EQ(barWidget.rect().x, 20) << "above the left column in both languages";
+    EXPECT_EQ(bar.Find("AccountButton/Username")->GetComponent<eui::Label>()->EffectiveAlign(),
+              rtl ? eui::HAlign::Right : eui::HAlign::Left)
+        << "the name starts next to the rank";
+  }
+}
+
+// The cards under the bar read the same way: in Arabic the icon of each line is on the
+// right and what follows it sits to its left.
+TEST_F(Screens, CardsReadFromTheRightInArabic) {
+  SetUser(true);
+  engine::Object& left = AccountScreens::MainMenuLeft(Root("Left"));
+  engine::Object& right = AccountScreens::AccountRight(Root("Right"));
+  engine::Object& stats = AccountScreens::AccountLeft(Root("Stats"));
+  struct Pair {
+    engine::Object* root;
+    const char* first;  // in reading order
+    const char* then;
+  };
+  const Pair pairs[] = {{&left, "ProfileCard/RankBadge", "ProfileCard/Username"},
+                        {&left, "ProfileCard/RatingCaption", "ProfileCard/Rating"},
+                        {&left, "Leaders/Leader1/Medal", "Leaders/Leader1/HighestPlayerName"},
+                        {&left, "DailyReward/Coin", "DailyReward/RewardTotal"},
+                        {&right, "CoinsCard/Coin", "CoinsCard/Coins"},
+                        {&right, "CoinsCard/Coins", "CoinsCard/MoreCoinsButton"},
+                        {&stats, "OnlineStats/Ranked/Caption", "OnlineStats/Ranked/Wins"},
+                        {&stats, "OnlineStats/Ranked/Wins", "OnlineStats/Ranked/Loses"}};
+  auto centre = [](engine::Object& root, const std::string& path) {
+    engine::Object* o = root.Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    eui::Widget* w = o ? eui::WidgetOf(*o) : nullptr;
+    return w ? w->rect().x + w->rect().w / 2 : 0.0f;
+  };
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    Frames();
+    const bool rtl = std::string(language) == "ar";
+    for (const Pair& p : pairs)
+      EXPECT_EQ(centre(*p.root, p.then) < centre(*p.root, p.first), rtl) << p.first << " / " << p.then;
+    // Numbers keep their digits but sit at the mirrored edge of their place.
+    EXPECT_EQ(left.Find("ProfileCard/Rating")->GetComponent<eui::Label>()->EffectiveAlign(),
+              rtl ? eui::HAlign::Left : eui::HAlign::Right);
+  }
+}
+
 TEST_F(Screens, AccountScreenShowsTheVariantOfTheUser) {
   engine::Object& root = AccountScreens::AccountRight(canvas->object());
   AccountPanel_Right& panel = *root.GetComponent<AccountPanel_Right>();

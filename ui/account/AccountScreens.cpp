@@ -56,6 +56,7 @@ eui::Panel& Card(engine::Object& parent, const std::string& name, glm::vec2 at, 
   card.Place({0, 0}, {0, 0}, at, size);
   card.shadowBlur = 16;
   card.cornerRadius = 24;
+  card.mirrorChildrenInRtl = true;  // in Arabic a card reads from the right, like the bar above
   return Colour(card, Sel::UserContextBackgroundColor);
 }
 
@@ -125,11 +126,9 @@ eui::Panel& ProfileCard(engine::Object& parent, glm::vec2 at, glm::vec2 size) {
   eui::Label& rating = AccountValue(card.object(), "Rating", AS::Rating, 30, eui::FontWeight::Bold);
   rating.Place({0, 0}, {0, 0}, {x + w * 0.5f, 96}, {w * 0.5f, 40});
   rating.halign = eui::HAlign::Right;
-  rating.mirrorInRtl = false;
   Colour(rating, Sel::ActionButtonColor);
   eui::Label& position = AccountValue(card.object(), "Position", AS::Position, 26);
   position.Place({0, 0}, {0, 0}, {x, 142}, {w * 0.5f, 40});
-  position.mirrorInRtl = false;
   Muted(position);
   // The leaderboard move: arrow, places and their colour.
   eui::Image& delta = eui::MakeImage(card.object(), "DeltaIcon", "");
@@ -138,7 +137,6 @@ eui::Panel& ProfileCard(engine::Object& parent, glm::vec2 at, glm::vec2 size) {
   eui::Label& amount = AccountValue(card.object(), "DeltaAmount", AS::LeaderboardDeltaAmount, 26, eui::FontWeight::Bold);
   amount.Place({0, 0}, {0, 0}, {x + w - 90, 142}, {90, 40});
   amount.halign = eui::HAlign::Right;
-  amount.mirrorInRtl = false;
   amount.object().AddComponent<AccountBinding>(AS::LeaderboardDeltaColor, BindingTargets::LabelColor(amount));
   return card;
 }
@@ -149,18 +147,17 @@ void StatRow(engine::Object& parent, const std::string& name, const std::string&
   eui::Panel& row = eui::MakePanel(parent, name, eui::StyleColor::SurfaceRaised);
   row.Place({0, 0}, {0, 0}, {24, y}, {width - 48, 58});
   row.cornerRadius = 14;
+  row.mirrorChildrenInRtl = true;  // caption first, then wins / losses
   Text(row.object(), "Caption", caption, term, 26).Stretch(20, 0, 220, 0);
   eui::Label& w = AccountValue(row.object(), "Wins", wins, 28, eui::FontWeight::Bold);
   w.Place({1, 0.5f}, {1, 0.5f}, {-120, 0}, {90, 50});
   w.halign = eui::HAlign::Right;
-  w.mirrorInRtl = false;
   Colour(w, Sel::ActionButtonColor);
   eui::Label& slash = Muted(Text(row.object(), "Slash", "/", false, 28));
   slash.Place({1, 0.5f}, {1, 0.5f}, {-98, 0}, {24, 50});
   slash.halign = eui::HAlign::Center;
   eui::Label& l = AccountValue(row.object(), "Loses", loses, 28, eui::FontWeight::Bold);
   l.Place({1, 0.5f}, {1, 0.5f}, {-16, 0}, {70, 50});
-  l.mirrorInRtl = false;
   Colour(l, Sel::DestructiveButtonColor);
 }
 
@@ -192,6 +189,7 @@ engine::Object& MainMenuLeft(engine::Object& parent) {
                                      eui::StyleColor::SurfaceRaised);
     row.Place({0, 0}, {0, 0}, {24, 84.0f + 78.0f * static_cast<float>(place)}, {692, 64});
     row.cornerRadius = 16;
+    row.mirrorChildrenInRtl = true;
     eui::Panel& medal = Colour(eui::MakePanel(row.object(), "Medal"), colour);
     medal.Place({0, 0.5f}, {0, 0.5f}, {12, 0}, {44, 44});
     medal.cornerRadius = 22;
@@ -215,7 +213,6 @@ engine::Object& MainMenuLeft(engine::Object& parent) {
   coin.Place({0, 0}, {0, 0}, {30, 86}, {64, 64});
   eui::Label& total = Text(reward.object(), "RewardTotal", "0", false, 52, eui::FontWeight::Bold);
   total.Place({0, 0}, {0, 0}, {108, 80}, {220, 76});
-  total.mirrorInRtl = false;
   total.object().AddComponent<RewardsBinding>(RewardsBinding::Selection::RewardTotal, BindingTargets::LabelText(total));
   eui::Label& timer = Muted(Text(reward.object(), "RewardTimer", "", false, 28));
   timer.Place({0, 0}, {0, 0}, {340, 92}, {370, 52});
@@ -255,7 +252,6 @@ engine::Object& AccountRight(engine::Object& parent) {
   eui::MakeImage(coins.object(), "Coin", "coin").Place({0, 0.5f}, {0, 0.5f}, {30, 0}, {56, 56});
   eui::Label& amount = AccountValue(coins.object(), "Coins", AS::Coins, 36, eui::FontWeight::Bold);
   amount.Place({0, 0.5f}, {0, 0.5f}, {104, 0}, {260, 60});
-  amount.mirrorInRtl = false;
   eui::Button& more = Action(coins.object(), "MoreCoinsButton", "generic_term_video_ad", eui::ButtonRole::Secondary,
                              "video", {380, 16}, {336, 68});
   auto& dialog = more.object().AddComponent<DialogBinding>();
@@ -491,7 +487,6 @@ engine::Object& SettingsLeft(engine::Object& parent) {
       .onClick.Connect([&panel] { panel.WebsiteButtonPressed(); });
   eui::Label& version = Muted(Text(support.object(), "Version", "", false, 24));
   version.Place({0, 0}, {0, 0}, {30, 196}, {680, 40});
-  version.mirrorInRtl = false;
   auto& binding = version.object().AddComponent<StaticBinding>();
   binding.target = [&version](const std::string& v) { version.SetText("Vesk " + v); };
   binding.UpdateBinding();
@@ -502,11 +497,15 @@ engine::Object& InfoBar(engine::Object& canvas) {
   eui::Panel& bar = Colour(eui::MakePanel(canvas, "InfoBar", eui::StyleColor::Surface), Sel::NavbarBackgroundColor);
   bar.Place({0, 0}, {0, 0}, {20, 60}, {570, 96});
   bar.cornerRadius = 24;
+  // The bar keeps its place above the left column, as the columns and the navigation bar
+  // keep theirs; in Arabic its parts read from the right: account, coins, network, settings.
+  bar.mirrorChildrenInRtl = true;
   Panel_InfoBar& info = bar.object().AddComponent<Panel_InfoBar>();
   info.networkState = [] { return CurrentNetworkState(); };
 
   eui::Button& account = eui::MakeButton(bar.object(), "AccountButton", "", false, eui::ButtonRole::Ghost, "");
   account.Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {244, 80});
+  account.mirrorChildrenInRtl = true;  // the rank first, then the name
   account.onClick.Connect([&info] { info.AccountPressed(); });
   Tracks(account, AnalyticsBinding::Events::AccountView);
   eui::Image& rank = eui::MakeImage(account.object(), "RankIcon", "");
@@ -525,6 +524,7 @@ engine::Object& InfoBar(engine::Object& canvas) {
   coins.Place({0, 0.5f}, {0, 0.5f}, {256, 0}, {180, 60});
   coins.cornerRadius = 32;
   coins.raycastTarget = false;
+  coins.mirrorChildrenInRtl = true;  // coin, amount, then the way to more
   eui::MakeImage(coins.object(), "Icon", "coin").Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {44, 44});
   eui::Label& amount = AccountValue(coins.object(), "Amount", AS::Coins, 28, eui::FontWeight::Bold);
   amount.Stretch(52, 0, 50, 0);
