@@ -118,6 +118,9 @@ int Accounts::ClaimDailyReward(AccountId id) {
 }
 
 bool Accounts::WatchedVideoAd(AccountId id, const std::string& adUid) {
+  // Nothing proves an id stands for a watched advert, so a client could make ids up
+  // without end: past the day's allowance the id is taken but earns nothing.
+  if (store_.VideoAdsSince(id, now_() - 24 * 3600) >= settings_.maxVideoAdsPerDay) return false;
   bool credited = store_.CreditVideoAd(id, adUid, settings_.configuration.videoAds.reward.coins, now_());
   if (credited) Notify(id, AccountChange::Profile);
   return credited;

@@ -1,6 +1,7 @@
 #include "server/Matches.h"
 
 #include "server/Log.h"
+#include "server/Text.h"
 #include "server/Token.h"
 
 #include "net/records/Chat.h"
@@ -23,12 +24,6 @@ enum Code {
 };
 
 int SeatOf(eColor color) { return color == eColor_Black ? 1 : 0; }
-
-std::size_t CodePoints(const std::string& text) {
-  std::size_t n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 std::string Trim(const std::string& text) {
   auto first = text.find_first_not_of(" \t\r\n");
@@ -299,6 +294,7 @@ Json Match::ChatLine(int seat, const Json& payload) {
   if (text.empty()) return ErrorReply(BackendDomain, "empty message");
   if (CodePoints(text) > static_cast<std::size_t>(hub_.accounts_.settings().maxChatLength))
     return ErrorReply(BackendDomain, "message too long");
+  if (HasLayoutControls(text)) return ErrorReply(BackendDomain, "message has control characters");
   QXNetwork::ChatEntry entry;
   entry.Chat.Message   = std::move(text);
   entry.Chat.Timestamp = QXNetwork::DateTime{std::chrono::sys_seconds(std::chrono::seconds(hub_.accounts_.now()))};

@@ -1,5 +1,7 @@
 #include "server/Rooms.h"
 
+#include "server/Text.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -122,6 +124,8 @@ JoinOutcome Rooms::Open(const JoinRequest& request, const std::string& id, const
   if (room.name->size() > kMaxNameLength || (room.password && room.password->size() > kMaxPasswordLength) ||
       room.timeLimit < 0 || room.timeLimit > kMaxTimeLimitS)
     return {ErrorReply(BackendDomain, "room settings out of range"), nullptr};
+  // The name is shown in every other player's room list.
+  if (HasLayoutControls(*room.name)) return {ErrorReply(BackendDomain, "room name has control characters"), nullptr};
   if (rooms_.count(id)) return {ErrorReply(Room_AlreadyExists, "room exists"), nullptr};
   auto profile = accounts_.Profile(request.who.accountId);
   if (!profile) return {ErrorReply(BackendDomain, "no such account"), nullptr};

@@ -98,6 +98,7 @@ void ApplySettingsJson(const Json& json, ServerSettings& s) {
   ReadNumber(json, "matchmaking_growth", s.matchmakingGrowth, 0, 10000);
   ReadNumber(json, "finished_game_keep_seconds", s.finishedGameKeepS, 1, 86400);
   ReadNumber(json, "max_chat_length", s.maxChatLength, 1, 4096);
+  ReadNumber(json, "max_video_ads_per_day", s.maxVideoAdsPerDay, 0, 100000);
   ReadNumber(json, "bot_rating", s.botRating, 0, 10000);
   ReadNumber(json, "bot_time_budget_ms", s.botTimeBudgetMs, 1, 60000);
   ReadNumber(json, "bot_think_min_ms", s.botThinkMinMs, 0, 60000);

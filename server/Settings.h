@@ -39,6 +39,7 @@ struct ServerSettings {
   int botTimeBudgetMs      = 1000;  // the engine's search budget per move
   int botThinkMinMs        = 700;   // the bot never answers faster than a person would
   int botThinkMaxMs        = 2000;
+  int maxVideoAdsPerDay    = 30;    // adverts credited per account in any 24 hours
 
   // Limits.
   std::size_t maxFrameBytes         = 64 * 1024;

@@ -318,6 +318,13 @@ bool SqliteStore::CreditVideoAd(AccountId id, const std::string& adUid, int coin
   return true;
 }
 
+int SqliteStore::VideoAdsSince(AccountId id, std::int64_t since) {
+  auto& s = db_.Prepare("SELECT COUNT(*) FROM video_ads WHERE account_id = ?1 AND credited_at > ?2").Bind(1, id).Bind(2, since);
+  int   n = s.Step() ? static_cast<int>(s.Int(0)) : 0;
+  s.Reset();
+  return n;
+}
+
 bool SqliteStore::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d) {
   auto& s = db_.Prepare(
       "UPDATE profiles SET"

@@ -21,6 +21,7 @@ class SqliteStore final : public Store {
   std::optional<int>                ClaimDailyReward(AccountId id, std::int64_t now,
                                                      const QXNetwork::Configuration::DailyReward& rule) override;
   bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) override;
+  int  VideoAdsSince(AccountId id, std::int64_t since) override;
   bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) override;
   std::optional<Glicko>       LoadGlicko(AccountId id) override;
   bool                        StartGame(const RunningGame& game) override;

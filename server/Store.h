@@ -84,6 +84,8 @@ class Store {
                                               const QXNetwork::Configuration::DailyReward& rule) = 0;
   // True when `adUid` is new for this account and `coins` were credited.
   virtual bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) = 0;
+  // Adverts credited to this account after `since`.
+  virtual int  VideoAdsSince(AccountId id, std::int64_t since) = 0;
   virtual bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) = 0;
 
   virtual std::optional<Glicko> LoadGlicko(AccountId id) = 0;

@@ -1,5 +1,7 @@
 #include "net/phoenix/Message.h"
 
+#include <algorithm>
+
 namespace phoenix {
 
 namespace {
@@ -19,6 +21,27 @@ bool ReadRef(const Json& in, std::optional<std::string>& out) {
   return false;
 }
 
+// Deepest [ or { nesting of a JSON text, counting only brackets outside strings. Stops
+// counting once past `limit`.
+std::size_t NestingDepth(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0, deepest = 0;
+  bool        inString = false;
+  for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 std::string Encode(const Message& m) {
@@ -28,6 +51,9 @@ std::string Encode(const Message& m) {
 }
 
 std::optional<Message> Decode(std::string_view text) {
+  // Copying or converting a document recurses once per level: a frame nested thousands
+  // deep would overflow the stack in whichever reader touched it first.
+  if (NestingDepth(text, kMaxNesting) > kMaxNesting) return std::nullopt;
   Json frame = Json::parse(text.begin(), text.end(), nullptr, false);
   if (frame.is_discarded() || !frame.is_array() || frame.size() != 5) return std::nullopt;
   Message m;

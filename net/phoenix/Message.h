@@ -1,6 +1,7 @@
 // One Phoenix frame of serializer version 2.0.0: [join_ref, ref, topic, event, payload].
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,12 @@ struct Message {
 
 // The text frame; an absent reference is null, a payload that is not an object is {}.
 std::string Encode(const Message& message);
-// Nothing for a frame of another shape (not JSON, not five elements, wrong types).
+// Nesting allowed in a received frame, the frame's own array included; the records allow
+// the same below their root (QXNetwork::ToOrdered).
+inline constexpr std::size_t kMaxNesting = 128;
+
+// Nothing for a frame of another shape (not JSON, not five elements, wrong types, nested
+// deeper than kMaxNesting).
 // Numeric references are read as their decimal text.
 std::optional<Message> Decode(std::string_view text);
 

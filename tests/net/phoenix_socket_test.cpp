@@ -186,6 +186,24 @@ TEST_F(SocketTest, EventsReachOnlyTheirTopicAndMalformedFramesAreIgnored) {
   EXPECT_EQ(got[0], Json::object());
 }
 
+TEST_F(SocketTest, FramesNestedPastTheLimitAreDroppedWithoutReachingTheChannel) {
+  auto channel = Joined("t:1");
+  std::vector<Json> got;
+  channel->On("ev", [&](const Json& payload, const auto&) { got.push_back(payload); });
+  auto frame = [](std::size_t levels) {
+    // The frame's array and the payload object are two levels; the rest is the member.
+    return R"([null,null,"t:1","ev",{"x":)" + std::string(levels - 2, '[') + std::string(levels - 2, ']') + "}]";
+  };
+  rig.wire().Receive(frame(phoenix::kMaxNesting));
+  // A hostile server's payload tens of thousands deep: every copy of it would recurse.
+  rig.wire().Receive(frame(60000));
+  rig.wire().Receive(frame(phoenix::kMaxNesting + 1));
+  // Brackets inside strings are text, not nesting.
+  rig.wire().Receive(R"([null,null,"t:1","ev",{"x":")" + std::string(500, '[') + R"(\"["}])");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1]["x"].get<std::string>().size(), 502u);
+}
+
 TEST_F(SocketTest, ServerErrorAndCloseEventsChangeTheChannelState) {
   auto errored = Joined("e:1");
   auto closed = Joined("c:1");

@@ -1,0 +1,112 @@
+// What a hostile client can send within the frame size limit: deeply nested payloads, text
+// that would rewrite how other players see a room or a chat line, made-up advert ids.
+#include "OnlineFixture.h"
+
+using namespace servertest;
+
+namespace {
+
+// {"x":[[[…]]]} nested `depth` deep: about two bytes a level, so the frame limit allows
+// tens of thousands of levels.
+std::string Nested(std::size_t depth) { return "{\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}"; }
+
+std::string FrameWith(const std::string& topic, const std::string& event, const std::string& payload) {
+  return "[\"d\",\"1\",\"" + topic + "\",\"" + event + "\"," + payload + "]";
+}
+
+class HostileInputTest : public OnlineFixture {};
+
+}  // namespace
+
+TEST_F(HostileInputTest, DeeplyNestedPayloadsAreAnsweredOnEveryChannel) {
+  Online a = Player();
+  a.Join("global:" + a.uid, {{"version", 4}});
+  const std::string deep = Nested(30000);
+  ASSERT_LT(deep.size() + 64, server::ServerSettings{}.maxFrameBytes);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"global:" + a.uid, "offline_stats"}, {"global:" + a.uid, "profile_update"}, {"global:" + a.uid, "watched_video_ad"},
+      {"rooms:r1", "phx_join"},            {"matchmaking:lobby", "phx_join"},    {"matches:nope", "phx_join"},
+      {"phoenix", "heartbeat"}};
+  for (const auto& [topic, event] : cases) {
+    a.client->socket->HandleText(FrameWith(topic, event, deep));
+    auto out = a.client->Take();
+    EXPECT_EQ(Client::Find(out, "phx_reply") != nullptr, true) << topic << " " << event;
+  }
+  // Nested under the members the channels read, too.
+  a.client->socket->HandleText(FrameWith("rooms:r2", "phx_join", "{\"meta\":" + Nested(30000) + "}"));
+  EXPECT_EQ(ReplyOf(a.client->Take())["status"], "error");
+  EXPECT_EQ(ReplyOf(a.Send("global:" + a.uid, "metrics"))["status"], "ok");
+}
+
+namespace {
+Json RoomMeta(const std::string& id, const std::string& name) {
+  return {{"meta", {{"id", id}, {"name", name}, {"password", nullptr}, {"color", "white"}, {"rating", 0}, {"time_limit", 30}}}};
+}
+}  // namespace
+
+TEST_F(HostileInputTest, RoomNamesThatWouldRearrangeTheRoomListAreRefused) {
+  Online a = Player();
+  struct Case {
+    const char* name;
+    bool        opens;
+  };
+  const Case cases[] = {
+      {"Friday game", true},
+      {"\xd8\xba\xd8\xb1\xd9\x81\xd8\xa9 \xd9\x84\xd8\xb9\xd8\xa8", true},  // Arabic: shown right to left by itself
+      {"mixed \xe2\x80\x8f marks", true},                                   // RLM only nudges neutrals
+      {"\xe2\x80\xae" "emag ruoy", false},                                  // RIGHT-TO-LEFT OVERRIDE
+      {"left \xe2\x81\xa7isolate\xe2\x81\xa9", false},                      // FIRST STRONG ISOLATE ... PDI
+      {"two\nlines", false},
+      {"bell\x07", false},
+      {"c1 \xc2\x85 next line", false},
+      {"para\xe2\x80\xa9sep", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string topic = "rooms:r" + std::to_string(++n);
+    auto reply = ReplyOf(a.Join(topic, RoomMeta("r" + std::to_string(n), c.name)));
+    EXPECT_EQ(reply["status"], c.opens ? "ok" : "error") << c.name;
+    a.Send(topic, "phx_leave");
+  }
+}
+
+TEST_F(HostileInputTest, ChatLinesWithLayoutControlsAreRefusedAndNeverReachTheOpponent) {
+  Online a = Player(), b = Player();
+  Table  t = Start(a, b);
+  struct Case {
+    const char* line;
+    bool        sent;
+  };
+  const Case cases[] = {
+      {"good game", true},
+      {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", true},
+      {"\xe2\x80\xae" "sseccus", false},
+      {"first\nsecond", false},
+      {"tab\tinside", false},
+  };
+  for (const Case& c : cases) {
+    auto out = t.white->Send(t.topic, "chat", {{"message", c.line}, {"timestamp", "2024-01-01T00:00:00Z"}});
+    EXPECT_EQ(ReplyOf(out)["status"], c.sent ? "ok" : "error") << c.line;
+    EXPECT_EQ(CountOf(t.black->client->Take(), "on_chat"), c.sent ? 1 : 0) << c.line;
+  }
+}
+
+TEST_F(HostileInputTest, MadeUpAdvertIdsEarnCoinsOnlyUpToTheDailyAllowance) {
+  Online a = Player();
+  a.Join("global:" + a.uid, {{"version", 4}});
+  const int reward = services->settings.configuration.videoAds.reward.coins;
+  const int cap    = services->settings.maxVideoAdsPerDay;
+  ASSERT_GT(reward, 0);
+  const int start = Coins(a);
+  int       n     = 0;
+  auto      watch = [&] { return ReplyOf(a.Send("global:" + a.uid, "watched_video_ad", {{"uid", "ad-" + std::to_string(++n)}})); };
+  for (int i = 0; i < cap; ++i) ASSERT_EQ(watch()["response"]["credited"], true) << i;
+  // Past the allowance the reply is still "ok", so the client forgets the id.
+  auto over = watch();
+  EXPECT_EQ(over["status"], "ok");
+  EXPECT_EQ(over["response"]["credited"], false);
+  EXPECT_EQ(Coins(a), start + cap * reward);
+  now += 24 * 3600;
+  EXPECT_EQ(watch()["response"]["credited"], true);
+  EXPECT_EQ(Coins(a), start + (cap + 1) * reward);
+}
