@@ -7,6 +7,7 @@
 #include "board/SpriteFactory.h"
 #include "board/TileSpritePool.h"
 #include "engine/Engine.h"
+#include "engine/i18n/Localization.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/Build.h"
 
@@ -45,7 +46,7 @@ BoardScene BoardScene::Build(engine::Engine& e, const GameLook& look) {
   scene.sprites = &AddWithLook<SpriteFactory>(squares.CreateChild("SpriteFactory"), look);
   scene.sprites->tiles = scene.tiles;
 
-  engine::ui::Canvas& canvas = engine::ui::MakeCanvas(e, "ForegroundCanvas");
+  engine::ui::Canvas& canvas = engine::ui::MakeCanvas(e, "ForegroundCanvas", engine::Localization::Current());
   scene.versus = &ForegroundCanvas::Create(canvas, look);
   engine::ui::EventSystem::Ensure(e);
 

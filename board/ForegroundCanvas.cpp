@@ -42,6 +42,7 @@ engine::Object& Half(engine::Object& parent, const char* name, bool top, engine:
   half.anchorMin = {0.0f, top ? 0.0f : 0.5f};
   half.anchorMax = {1.0f, top ? 0.5f : 1.0f};
   half.sizeDelta = {0, 0};
+  half.mirrorChildrenInRtl = true;  // in Arabic the name reads towards the rank, from the right
   plate = &MakePanel(half.object(), "Plate");
   plate->Stretch();
   plate->cornerRadius = 0.0f;
@@ -52,8 +53,7 @@ engine::Object& Half(engine::Object& parent, const char* name, bool top, engine:
   rank->Place({0.5f, y}, {1.0f, 0.5f}, {-40, 0}, {150, 150});
   label = &MakeLabel(half.object(), "NameLabel", "", false, 72);
   label->Place({0.5f, y}, {0.0f, 0.5f}, {0, 0}, {900, 110});
-  label->halign = HAlign::Left;
-  label->mirrorInRtl = false;
+  label->halign = HAlign::Left;  // towards the rank: right-aligned when mirrored
   label->weight = engine::ui::FontWeight::Bold;
   label->shadow = true;
   label->color = engine::Color::Hex(0xFFFFFF);

@@ -49,31 +49,6 @@ eui::Canvas& ThemedCanvas(engine::Engine& e, const char* name) {
   return canvas;
 }
 
-NavigationBar& MakeNavigationBar(engine::Object& root) {
-  eui::Panel& navBar = eui::MakePanel(root, "NavigationBar", eui::StyleColor::Surface);
-  navBar.object().AddComponent<ThemeSpriteColorBinding>(Sel::NavbarBackgroundColor);
-  navBar.Place({0, 0}, {0, 0}, {600, 60}, {1280, 96});
-  navBar.cornerRadius = 24;
-  navBar.alpha = 0;
-  navBar.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f).value.duration = 0.2f;
-  NavigationBar& bar = navBar.object().AddComponent<NavigationBar>();
-  eui::Button& back = eui::MakeButton(navBar.object(), "BackButton", "", false, eui::ButtonRole::Ghost, "back");
-  back.Place({0, 0.5f}, {0, 0.5f}, {12, 0}, {80, 80});
-  eui::Image& backIcon = *back.object().Find("Icon")->GetComponent<eui::Image>();
-  backIcon.Place({0.5f, 0.5f}, {0, 0}, {46, 46});
-  back.object().AddComponent<Tundrel::SmartButton>().PanelId = PanelControllerKey::MenuRight;
-  eui::Label& title = eui::MakeLabel(navBar.object(), "Title", "", true, 40);
-  title.weight = eui::FontWeight::Bold;
-  title.Stretch(110, 0, 110, 0);
-  title.halign = eui::HAlign::Center;
-  auto& titleFade = title.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f);
-  titleFade.value.duration = 0.15f;
-  titleFade.value.SetFactor(1.0f);
-  bar.TitleLabel = &title;
-  bar.BackButton = &backIcon;
-  return bar;
-}
-
 }  // namespace
 
 void BindSingleplayer(SingleplayerPanel& panel) {
@@ -93,7 +68,7 @@ void BuildMenuScene(engine::Engine& e) {
   e.CreateObject("MenuSceneLoader").AddComponent<MenuSceneLoader>();
   eui::Canvas& canvas = ThemedCanvas(e, "MenuCanvas");
   engine::Object& root = canvas.object();
-  NavigationBar& bar = MakeNavigationBar(root);
+  NavigationBar& bar = BuildNavigationBar(root, PanelControllerKey::MenuRight);
 
   eui::Widget& area = eui::MakeContainer(root, "MenuRight");
   area.Place({0, 0}, {0, 0}, {850, 190}, {780, 860});

@@ -9,6 +9,7 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Build.h"
+#include "engine/ui/Canvas.h"
 #include "game/ChatManager.h"
 
 using engine::Term;
@@ -65,6 +66,13 @@ void ChatPanel::OnEnable() {
   UpdateConsentButton();
   Rebuild();
   UIEvents::Game::ChatReceived().Subscribe(this, &ChatPanel::OnChatReceived);
+}
+
+void ChatPanel::Update() {
+  if (!BackIcon) return;
+  const ui::Canvas* canvas = BackIcon->canvas();
+  const std::string& wanted = canvas && canvas->IsRightToLeft() ? BackSpriteRtl : BackSprite;
+  if (BackIcon->sprite != wanted) BackIcon->sprite = wanted;
 }
 
 void ChatPanel::OnDisable() { UIEvents::Game::ChatReceived().Unsubscribe(this, &ChatPanel::OnChatReceived); }
@@ -165,6 +173,7 @@ engine::Object& BuildChatPanel(engine::Object& parent, const ChatPanelLook& look
   root.Stretch();
   root.object().SetActive(false);  // the behaviour first runs once its parts are set
   root.cornerRadius = 0;
+  root.mirrorChildrenInRtl = true;  // back and the switch change ends in Arabic, like the bubbles
   const ui::Style& style = root.style();
 
   // Top bar: back to the game panel, and the allow/block switch.
@@ -181,6 +190,7 @@ engine::Object& BuildChatPanel(engine::Object& parent, const ChatPanelLook& look
 
   ChatPanel& panel = root.object().AddComponent<ChatPanel>();
   panel.ConsentButtonLabel = consent.label();
+  panel.BackIcon = back.object().Find("Icon")->GetComponent<ui::Image>();
   consent.onClick.Connect([&panel] { panel.ToggleChatPermission(); });
 
   // The list: newest at the top.
@@ -210,6 +220,7 @@ engine::Object& BuildChatPanel(engine::Object& parent, const ChatPanelLook& look
   // Input and send.
   ui::Widget& bar = ui::MakeContainer(root.object(), "Input");
   panellook::RowFromBottom(bar, 30, 96, 24);
+  bar.mirrorChildrenInRtl = true;  // send at the end the line is typed towards
   ui::TextInput& input = ui::MakeTextInput(bar.object(), "MessageInput", "chat_hint_type_message", true);
   input.Stretch(0, 0, 120, 0);
   input.maxLength = 120;

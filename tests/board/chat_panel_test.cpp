@@ -219,4 +219,24 @@ TEST_F(ChatPanelTest, RowsSpanTheListAndLongLinesWrapInsideTheirBubbles) {
   EXPECT_GE(tall->sizeDelta.y, single->sizeDelta.y + static_cast<float>(lines.size() - 1) * ui::Text::LineHeight(spec));
 }
 
+// In Arabic the top bar and the input row mirror like the bubbles: back on the right
+// pointing right, the allow/block switch on the left, send to the left of the input.
+TEST_F(ChatPanelTest, HeaderAndInputRowReadFromTheRightInArabic) {
+  auto rect = [&](const char* path) { return ui::WidgetOf(*panel->object().Find(path))->rect(); };
+  const ui::Image* backIcon = panel->object().Find("ChatBack/Icon")->GetComponent<ui::Image>();
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    const bool rtl = std::string(language) == "ar";
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    Frame(2);
+    const engine::RectF root = ui::WidgetOf(panel->object())->rect(), back = rect("ChatBack"), consent = rect("ChatConsent");
+    const engine::RectF input = rect("Input/MessageInput"), send = rect("Input/ChatSend");
+    EXPECT_EQ(back.x > consent.x, rtl);
+    EXPECT_FLOAT_EQ(rtl ? root.x + root.w - (back.x + back.w) : back.x - root.x, 20) << "same margin from its edge";
+    EXPECT_EQ(backIcon->sprite, rtl ? "back_rtl" : "back");
+    EXPECT_EQ(send.x < input.x, rtl);
+    EXPECT_LE(rtl ? send.x + send.w : input.x + input.w, rtl ? input.x : send.x) << "input and send do not overlap";
+  }
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
 // The versus overlay: who is shown where, in which colours, and how long it holds the game.
+#include <string>
+#include <utility>
+
 #include "BoardFixture.h"
 #include "board/ForegroundCanvas.h"
+#include "engine/i18n/Localization.h"
 #include "engine/text/Arabic.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/GameContext.h"
@@ -70,4 +75,33 @@ TEST_F(VersusTest, ShownAgainFromThePanelWithoutHoldingTheGame) {
   fg().ShowVSPanel(false);
   EXPECT_TRUE(fg().panel->activeSelf());
   EXPECT_FALSE(SceneTweens::IsAnyTweening());
+}
+
+// In Arabic each half reads from the right: the rank icon right of the middle, the name
+// to its left and aligned against it.
+TEST_F(VersusTest, HalvesReadFromTheRightInArabic) {
+  engine::Localization loc;
+  loc.AddLanguage({"en", "English", "English", false}, {});
+  loc.AddLanguage({"ar", "Arabic", "العربية", true}, {});
+  engine::ui::Canvas* canvas = fg().object().GetComponent<engine::ui::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  canvas->localization = &loc;
+  fg().rankIcon = [](int) { return std::string("rank_2"); };
+  Players players = Make(eColor_White, "Alice");
+  fg().Config(players);
+  fg().ShowVSPanel(true);
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    const bool rtl = std::string(language) == "ar";
+    ASSERT_TRUE(loc.SetCurrentLanguage(language));
+    Frames(2);
+    for (auto [rank, name] : {std::pair{fg().topRankImage, fg().topNameLabel}, std::pair{fg().bottomRankImage, fg().bottomNameLabel}}) {
+      const float middle = canvas->size().x / 2;
+      ASSERT_TRUE(rank->object().activeInHierarchy());
+      EXPECT_EQ(rank->rect().x > middle, rtl);
+      EXPECT_EQ(name->rect().x + name->rect().w / 2 < rank->rect().x, rtl);
+      EXPECT_EQ(name->EffectiveAlign(), rtl ? engine::ui::HAlign::Right : engine::ui::HAlign::Left);
+    }
+  }
+  canvas->localization = nullptr;
 }

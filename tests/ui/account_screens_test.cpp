@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "engine/Platform.h"
 #include "engine/ui/Slider.h"
 #include "net/records/LeaderboardData.h"
+#include "theme/ThemeCanvasStyle.h"
 #include "ui/account/AccountPanel_Right.h"
 #include "ui/account/AccountScreens.h"
 #include "ui/account/EditInfoPanel.h"
@@ -124,6 +127,51 @@ TEST_F(Screens, InfoBarReadsFromTheRightInArabic) {
               rtl ? eui::HAlign::Right : eui::HAlign::Left)
         << "the name starts next to the rank";
   }
+}
+
+// Every amount the short form can give (profiles hold 32-bit coins) stays between the coin
+// and the "+", in both themes and both languages; amounts that fit keep the full size.
+TEST_F(Screens, CoinsAmountFitsBetweenTheCoinAndThePlus) {
+  canvas->object().AddComponent<ThemeCanvasStyle>();
+  engine::Object& bar = AccountScreens::InfoBar(canvas->object());
+  struct Case {
+    std::int32_t coins;
+    const char* shown;
+    bool fullSize;
+  };
+  const Case cases[] = {
+      {0, "0", true},           {999, "999", true},          {9999, "9999", true},
+      {10000, "10k", true},     {12345, "12.3k", true},      {99999, "100k", true},
+      {999949, "999.9k", false}, {999999, "1000k", false},  {1234567, "1234.6k", false},
+      {2147483647, "2147483.6k", false}, {-2147483647 - 1, "-2147483648", false},
+  };
+  auto widget = [&](const std::string& path) -> const eui::Widget& { return *eui::WidgetOf(*bar.Find(path)); };
+  const eui::Label& amount = *bar.Find("Coins/Amount")->GetComponent<eui::Label>();
+  for (const char* theme : {"modern", "classic"})
+    for (const char* language : {"en", "ar"}) {
+      themes->currentThemeId(theme);
+      ASSERT_TRUE(localization.SetCurrentLanguage(language));
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(theme) + " " + language + " " + c.shown);
+        User user("token-1");
+        user.account.username = "Marta";
+        user.profile.coins = c.coins;
+        users().SetUser(user);
+        Frames(2);
+        ASSERT_EQ(amount.text, c.shown);
+        const engine::RectF icon = widget("Coins/Icon").rect(), plus = widget("Coins/MoreCoinsButton").rect();
+        const engine::RectF room = amount.rect();
+        // The text is drawn centred in the label: it must fit the label, and the label
+        // must lie between the coin and the button, whichever side each is on.
+        EXPECT_LE(amount.PreferredWidth(), room.w);
+        const engine::RectF& first = icon.x < plus.x ? icon : plus;
+        const engine::RectF& second = icon.x < plus.x ? plus : icon;
+        EXPECT_GE(room.x, first.x + first.w);
+        EXPECT_LE(room.x + room.w, second.x);
+        EXPECT_EQ(amount.EffectiveFontSize() == 28.0f, c.fullSize) << amount.EffectiveFontSize();
+        EXPECT_GT(amount.EffectiveFontSize(), 10.0f) << "still readable";
+      }
+    }
 }
 
 // The cards under the bar read the same way: in Arabic the icon of each line is on the

@@ -90,6 +90,25 @@ TEST_F(Dialogs, ButtonsKeepTheirOrderAndTheThirdHidesWhenUnused) {
   EXPECT_EQ(ran, std::vector<std::string>{"yes"});
 }
 
+// A button's icon leads from the reading side: left of the title in English, right of it
+// in Arabic, with the title keeping to the button.
+TEST_F(Dialogs, ButtonIconLeadsFromTheReadingSide) {
+  SmartDialog::Show(DialogMeta::Info("Title", "Message"));
+  FlatButton* ok = Top()->Buttons[0];
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    const bool rtl = std::string(language) == "ar";
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    Frames(2);
+    const engine::RectF button = engine::ui::WidgetOf(ok->object())->rect();
+    const engine::RectF icon = ok->iconSprite->rect(), title = ok->titleLabel->rect();
+    EXPECT_EQ(icon.x > title.x, rtl);
+    EXPECT_FLOAT_EQ(rtl ? button.x + button.w - (icon.x + icon.w) : icon.x - button.x, 24);
+    EXPECT_GE(title.x, button.x);
+    EXPECT_LE(title.x + title.w, button.x + button.w);
+  }
+}
+
 TEST_F(Dialogs, ClosingComesBeforeTheActionSoANewDialogStacksAbove) {
   std::vector<std::size_t> stackDuringAction;
   SmartDialog::Show(DialogMeta::Error("boom", [&] {

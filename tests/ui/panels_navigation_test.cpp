@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "UiFixture.h"
 #include "app/events/UIEvents.h"
+#include "engine/i18n/Localization.h"
 #include "engine/ui/UITweens.h"
 #include "ui/panels/NavigationBar.h"
 #include "ui/panels/Panel_InfoBar.h"
@@ -92,6 +94,36 @@ TEST_F(Navigation, BarTitleAndBackButtonFollowTheTopPanel) {
   EXPECT_FLOAT_EQ(engine::ui::WidgetOf(bar->object())->alpha, 0.0f);
   EXPECT_EQ(title->term, "");
   EXPECT_EQ(backButton->UseAs, SmartButton::Usage::None);
+}
+
+// The menu's bar: in Arabic the back button sits at the right end and points right, and
+// it follows a change of language while the bar stays up.
+TEST_F(Navigation, MenuBarBackButtonStartsTheReadingSide) {
+  engine::Localization loc;
+  loc.AddLanguage({"en", "English", "English", false}, {});
+  loc.AddLanguage({"ar", "Arabic", "العربية", true}, {});
+  canvas->localization = &loc;
+  NavigationBar& menuBar = BuildNavigationBar(canvas->object(), PanelControllerKey::MenuRight);
+  controller->NavigationBar = &menuBar;
+  controller->ShowPanel(PanelKey::Panel_Main);
+  controller->ShowPanel(PanelKey::Panel_Settings);
+  const engine::ui::Widget& barWidget = *engine::ui::WidgetOf(menuBar.object());
+  const engine::ui::Widget& button = *engine::ui::WidgetOf(*menuBar.object().Find("BackButton"));
+  const engine::ui::Widget& titleWidget = *engine::ui::WidgetOf(*menuBar.object().Find("Title"));
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    const bool rtl = std::string(language) == "ar";
+    ASSERT_TRUE(loc.SetCurrentLanguage(language));
+    Frames(2);
+    const engine::RectF bar = barWidget.rect(), back = button.rect();
+    EXPECT_FLOAT_EQ(bar.x, 600) << "the bar keeps its place";
+    EXPECT_FLOAT_EQ(rtl ? bar.x + bar.w - (back.x + back.w) : back.x - bar.x, 12);
+    EXPECT_EQ(menuBar.BackButton->sprite, rtl ? "back_rtl" : "back");
+    EXPECT_NEAR(titleWidget.rect().x + titleWidget.rect().w / 2, bar.x + bar.w / 2, 0.5f) << "the title stays centred";
+  }
+  Seconds(0.6);
+  EXPECT_FLOAT_EQ(menuBar.BackButton->alpha, 1.0f);
+  canvas->localization = nullptr;
 }
 
 TEST_F(Navigation, InfoBarAccountButtonShowsTheAccountPanel) {

@@ -12,6 +12,7 @@
 #include "ui/account/AccountPanel_Right.h"
 #include "ui/account/EditInfoPanel.h"
 #include "ui/account/MainMenu_Left.h"
+#include "ui/account/ShrinkToFit.h"
 #include "ui/account/SoundSlider.h"
 #include "ui/account/SupportPanel.h"
 #include "ui/account/ThemeButton.h"
@@ -504,7 +505,7 @@ engine::Object& InfoBar(engine::Object& canvas) {
   info.networkState = [] { return CurrentNetworkState(); };
 
   eui::Button& account = eui::MakeButton(bar.object(), "AccountButton", "", false, eui::ButtonRole::Ghost, "");
-  account.Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {244, 80});
+  account.Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {236, 80});
   account.mirrorChildrenInRtl = true;  // the rank first, then the name
   account.onClick.Connect([&info] { info.AccountPressed(); });
   Tracks(account, AnalyticsBinding::Events::AccountView);
@@ -521,15 +522,21 @@ engine::Object& InfoBar(engine::Object& canvas) {
   account.object().AddComponent<MainMenuAccountButton>().alertObject = &alert.object();
 
   eui::Panel& coins = Colour(eui::MakePanel(bar.object(), "Coins", eui::StyleColor::SurfaceRaised), Sel::RankBackgroundColor);
-  coins.Place({0, 0.5f}, {0, 0.5f}, {256, 0}, {180, 60});
+  // Wide enough for "12.3k" at the full size; longer amounts shrink to fit.
+  coins.Place({0, 0.5f}, {0, 0.5f}, {248, 0}, {200, 60});
   coins.cornerRadius = 32;
   coins.raycastTarget = false;
   coins.mirrorChildrenInRtl = true;  // coin, amount, then the way to more
   eui::MakeImage(coins.object(), "Icon", "coin").Place({0, 0.5f}, {0, 0.5f}, {6, 0}, {44, 44});
-  eui::Label& amount = AccountValue(coins.object(), "Amount", AS::Coins, 28, eui::FontWeight::Bold);
-  amount.Stretch(52, 0, 50, 0);
+  eui::Label& amount = Text(coins.object(), "Amount", "", false, 28, eui::FontWeight::Bold);
+  amount.Stretch(52, 0, 54, 0);
   amount.halign = eui::HAlign::Center;
   amount.mirrorInRtl = false;
+  ShrinkToFit& fit = amount.object().AddComponent<ShrinkToFit>();
+  amount.object().AddComponent<AccountBinding>(AS::Coins, [&amount, &fit](const BindingValue& v) {
+    BindingTargets::LabelText(amount)(v);
+    fit.Fit();  // at once, so a longer amount is never drawn over the "+"
+  });
   eui::Button& more = Styled(eui::MakeButton(coins.object(), "MoreCoinsButton", "+", false, eui::ButtonRole::Primary));
   more.Place({1, 0.5f}, {1, 0.5f}, {-6, 0}, {46, 46});
   more.cornerRadius = 23;
@@ -542,7 +549,7 @@ engine::Object& InfoBar(engine::Object& canvas) {
   more.onClick.Connect([&dialog] { dialog.OnClick(); });
 
   eui::Button& network = eui::MakeButton(bar.object(), "NetworkButton", "", false, eui::ButtonRole::Ghost, "network_warn");
-  network.Place({0, 0.5f}, {0, 0.5f}, {442, 0}, {60, 76});
+  network.Place({0, 0.5f}, {0, 0.5f}, {452, 0}, {56, 76});
   eui::Image& indicator = *network.object().Find("Icon")->GetComponent<eui::Image>();
   indicator.Place({0.5f, 0.5f}, {0, 0}, {42, 42});
   indicator.object().AddComponent<NetworkBinding>(NetworkBinding::Selection::Indicator, BindingTargets::ImageSprite(indicator));
@@ -554,7 +561,7 @@ engine::Object& InfoBar(engine::Object& canvas) {
   network.onClick.Connect([&info] { info.NetworkPressed(); });
 
   eui::Button& settings = eui::MakeButton(bar.object(), "SettingsButton", "", false, eui::ButtonRole::Ghost, "settings");
-  settings.Place({0, 0.5f}, {0, 0.5f}, {504, 0}, {60, 76});
+  settings.Place({0, 0.5f}, {0, 0.5f}, {510, 0}, {56, 76});
   settings.object().Find("Icon")->GetComponent<eui::Image>()->Place({0.5f, 0.5f}, {0, 0}, {42, 42});
   ShowsPanel(settings, PanelKey::Panel_Settings);
   return bar.object();

@@ -61,6 +61,7 @@ FlatButton& MakeFlatButton(engine::Object& parent, const std::string& name, int 
                                                                  : ThemeSpriteColorBinding::Selection::ActionButtonColor);
   eui::Widget& fg = eui::MakeContainer(o, "Foreground");
   fg.Stretch();
+  fg.mirrorChildrenInRtl = true;  // the icon leads from the reading side, as on the other buttons
   eui::Image& icon = eui::MakeImage(fg.object(), "Icon", "confirm");
   icon.Place({0, 0.5f}, {0, 0.5f}, {24, 0}, {44, 44});
   eui::Label& title = eui::MakeLabel(fg.object(), "Title", "", false, b.style().bodySize);

@@ -37,13 +37,6 @@ W& Colour(W& widget, Sel selection) {
   return widget;
 }
 
-eui::Label& Text(engine::Object& parent, const std::string& name, const std::string& caption, bool term, float size,
-                 eui::FontWeight weight = eui::FontWeight::Regular) {
-  eui::Label& l = eui::MakeLabel(parent, name, caption, term, size);
-  l.weight = weight;
-  return l;
-}
-
 
 // Sample players for the screens: a ghost, a guest and a registered player with a
 // rating, coins, results and a leaderboard around them.
@@ -92,27 +85,7 @@ void BuildPanelGallery(engine::Engine& engine) {
   background.cornerRadius = 0;
 
   // Navigation bar over the right-hand stack, as in the menu scene.
-  eui::Panel& navBar = Colour(eui::MakePanel(root, "NavigationBar", eui::StyleColor::Surface), Sel::NavbarBackgroundColor);
-  navBar.Place({0, 0}, {0, 0}, {600, 60}, {1280, 96});
-  navBar.cornerRadius = 24;
-  navBar.alpha = 0;
-  auto& barFade = navBar.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f);
-  barFade.value.duration = 0.2f;
-  NavigationBar& bar = navBar.object().AddComponent<NavigationBar>();
-  eui::Button& back = eui::MakeButton(navBar.object(), "BackButton", "", false, eui::ButtonRole::Ghost, "back");
-  back.Place({0, 0.5f}, {0, 0.5f}, {12, 0}, {80, 80});
-  eui::Image& backIcon = *back.object().Find("Icon")->GetComponent<eui::Image>();
-  backIcon.Place({0.5f, 0.5f}, {0, 0}, {46, 46});
-  auto& backSmart = back.object().AddComponent<Tundrel::SmartButton>();
-  backSmart.PanelId = PanelControllerKey::MenuRight;
-  eui::Label& title = Text(navBar.object(), "Title", "", true, 40, eui::FontWeight::Bold);
-  title.Stretch(110, 0, 110, 0);
-  title.halign = eui::HAlign::Center;
-  auto& titleFade = title.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f);
-  titleFade.value.duration = 0.15f;
-  titleFade.value.SetFactor(1.0f);
-  bar.TitleLabel = &title;
-  bar.BackButton = &backIcon;
+  NavigationBar& bar = BuildNavigationBar(root, PanelControllerKey::MenuRight);
 
   eui::Widget& area = eui::MakeContainer(root, "MenuRight");
   area.Place({0, 0}, {0, 0}, {850, 190}, {780, 860});

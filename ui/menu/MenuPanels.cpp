@@ -61,6 +61,7 @@ eui::Toggle& Choice(eui::ToggleGroup& group, const std::string& name, const std:
 eui::ToggleGroup& ChoiceRow(engine::Object& parent, const std::string& name, float y, float height) {
   eui::Widget& row = eui::MakeContainer(parent, name);
   row.Place({0, 0}, {0, 0}, {0, y}, {780, height});
+  row.mirrorChildrenInRtl = true;  // the first choice where the reader starts
   return row.object().AddComponent<eui::ToggleGroup>();
 }
 
@@ -69,6 +70,7 @@ eui::ToggleGroup& ChoiceRow(engine::Object& parent, const std::string& name, flo
 engine::Object& MainMenu(engine::Object& parent) {
   eui::Widget& root = eui::MakeContainer(parent, "MainMenu");
   root.Stretch();
+  root.mirrorChildrenInRtl = true;
   ShowButton(root.object(), "PlayButton", "generic_term_play", PanelKey::Panel_ChooseGameMode, "play", {60, 30},
              eui::ButtonRole::Primary);
   return root.object();
@@ -77,6 +79,7 @@ engine::Object& MainMenu(engine::Object& parent) {
 engine::Object& ChooseGameMode(engine::Object& parent) {
   eui::Widget& root = eui::MakeContainer(parent, "ChooseGameMode");
   root.Stretch();
+  root.mirrorChildrenInRtl = true;
   ShowButton(root.object(), "SingleplayerButton", "generic_term_singleplayer", PanelKey::Panel_Singleplayer, "play",
              {60, 60}, eui::ButtonRole::Primary);
   ShowButton(root.object(), "OnlineButton", "generic_term_online", PanelKey::Panel_Online, "online", {60, 172},
@@ -88,6 +91,7 @@ Prefab Singleplayer(std::function<void(SingleplayerPanel&)> bind) {
   return [bind = std::move(bind)](engine::Object& parent) -> engine::Object& {
     eui::Widget& root = eui::MakeContainer(parent, "Singleplayer");
     root.Stretch();
+    root.mirrorChildrenInRtl = true;  // play before continue, from the reading side
     SingleplayerPanel& panel = root.object().AddComponent<SingleplayerPanel>();
 
     Section(root.object(), "singleplayer_heading_mode", 0);

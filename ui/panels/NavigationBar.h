@@ -1,9 +1,13 @@
 // The bar above a controller's panels: the top panel's title and a back button, both
-// following the panel shown.
+// following the panel shown. The back icon points the way the reader came: `BackSprite`,
+// or `BackSpriteRtl` while the language is written right to left.
 #pragma once
+
+#include <string>
 
 #include "engine/Object.h"
 #include "ui/panels/Panel.h"
+#include "ui/panels/PanelController.h"
 
 namespace engine::ui {
 class Image;
@@ -18,8 +22,14 @@ class NavigationBar : public engine::Component {
  public:
   engine::ui::Label* TitleLabel = nullptr;
   engine::ui::Image* BackButton = nullptr;
+  std::string BackSprite = "back";
+  std::string BackSpriteRtl = "back_rtl";
 
   void Configure(const Panel& panel);
+  // The bar outlives language changes, so the icon follows the language every frame.
+  void Update() override;
+  // Puts the back icon of the current language in place.
+  void FollowLanguage();
 
   // Found on the bar and below it on first use.
   engine::ui::TweenAlpha* fadeTween();
@@ -33,3 +43,7 @@ class NavigationBar : public engine::Component {
   engine::ui::TweenAlpha* titleFade_ = nullptr;
   Tundrel::SmartButton* button_ = nullptr;
 };
+
+// The menu's bar over the right-hand stack, whose back button goes back in `controller`.
+// The back button sits at the reading side's start: on the right in Arabic.
+NavigationBar& BuildNavigationBar(engine::Object& root, PanelControllerKey controller);
