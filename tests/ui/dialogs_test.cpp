@@ -109,6 +109,54 @@ TEST_F(Dialogs, ButtonIconLeadsFromTheReadingSide) {
   }
 }
 
+// Captions stay within their buttons and clear of the icons, however many buttons the
+// dialog has and however long the caption, and the buttons stay apart inside the card.
+TEST_F(Dialogs, CaptionsFitBesideTheirIconsAndButtonsStayApart) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"Watch a video"},
+      {"Cancel", "Watch a video"},
+      {"Cancel", "Watch a video and earn coins"},
+      {"Cancel", "Watch a video", "Buy"},
+  };
+  for (const char* language : {"en", "ar"}) {
+    ASSERT_TRUE(localization.SetCurrentLanguage(language));
+    for (const auto& captions : rows) {
+      SCOPED_TRACE(std::string(language) + ", " + std::to_string(captions.size()) + " buttons, " + captions.back());
+      DialogMeta m;
+      m.title = "Not enough coins";
+      for (const std::string& c : captions) {
+        DialogMeta::Button b = DialogMeta::Button::OK();
+        b.title = c;
+        m.buttons.push_back(b);
+      }
+      if (!Top()) SmartDialog::Show(m);
+      SmartDialog* d = Top();
+      ASSERT_NE(d, nullptr);
+      d->Config(m);
+      Frames(3);
+      const engine::RectF card = engine::ui::WidgetOf(*d->object().Find("Card"))->rect();
+      float previousRight = -1e9f;
+      for (std::size_t i = 0; i < captions.size(); ++i) {
+        FlatButton* b = d->Buttons[i];
+        const engine::RectF button = engine::ui::WidgetOf(b->object())->rect();
+        const engine::RectF icon = b->iconSprite->rect();
+        engine::ui::Label& title = *b->titleLabel;
+        const engine::RectF box = title.rect();
+        EXPECT_LE(title.PreferredWidth(), title.localSize().x + 0.5f) << "the caption runs past its label";
+        // The text is centred in its label: its drawn extent, in screen units.
+        const float drawn = title.PreferredWidth() * box.w / title.localSize().x;
+        const float left = box.x + (box.w - drawn) / 2, right = left + drawn;
+        EXPECT_TRUE(right <= icon.x || left >= icon.x + icon.w) << "the caption covers the icon";
+        EXPECT_GE(button.x, card.x);
+        EXPECT_LE(button.x + button.w, card.x + card.w);
+        const float x = language == std::string("ar") ? -(button.x + button.w) : button.x;
+        EXPECT_GT(x, previousRight) << "buttons overlap";
+        previousRight = x + button.w;
+      }
+    }
+  }
+}
+
 TEST_F(Dialogs, ClosingComesBeforeTheActionSoANewDialogStacksAbove) {
   std::vector<std::size_t> stackDuringAction;
   SmartDialog::Show(DialogMeta::Error("boom", [&] {

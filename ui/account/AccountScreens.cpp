@@ -12,7 +12,7 @@
 #include "ui/account/AccountPanel_Right.h"
 #include "ui/account/EditInfoPanel.h"
 #include "ui/account/MainMenu_Left.h"
-#include "ui/account/ShrinkToFit.h"
+#include "engine/ui/ShrinkToFit.h"
 #include "ui/account/SoundSlider.h"
 #include "ui/account/SupportPanel.h"
 #include "ui/account/ThemeButton.h"
@@ -532,7 +532,7 @@ engine::Object& InfoBar(engine::Object& canvas) {
   amount.Stretch(52, 0, 54, 0);
   amount.halign = eui::HAlign::Center;
   amount.mirrorInRtl = false;
-  ShrinkToFit& fit = amount.object().AddComponent<ShrinkToFit>();
+  eui::ShrinkToFit& fit = amount.object().AddComponent<eui::ShrinkToFit>();
   amount.object().AddComponent<AccountBinding>(AS::Coins, [&amount, &fit](const BindingValue& v) {
     BindingTargets::LabelText(amount)(v);
     fit.Fit();  // at once, so a longer amount is never drawn over the "+"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ui/Build.h"
+#include "engine/ui/ShrinkToFit.h"
 #include "engine/ui/UITweens.h"
 #include "theme/ThemeSpriteColorBinding.h"
 #include "ui/dialogs/FlatButton.h"
@@ -19,7 +20,8 @@ namespace {
 // The dialog's shown buttons side by side, centred, in reading order.
 class ButtonRow : public eui::Widget {
  public:
-  glm::vec2 cell{260, 96};
+  glm::vec2 cell{260, 96};  // the narrowest cell: three buttons in the row
+  float widest = 380;        // one or two buttons share the row up to this width
   float spacing = 20;
 
   void ArrangeChildren() override {
@@ -27,14 +29,17 @@ class ButtonRow : public eui::Widget {
     for (std::size_t i = 0; i < object().childCount(); ++i)
       if (object().child(i).activeSelf())
         if (eui::Widget* w = eui::WidgetOf(object().child(i))) shown.push_back(w);
+    if (shown.empty()) return;
     if (canvas() && canvas()->IsRightToLeft()) std::reverse(shown.begin(), shown.end());
     const float n = static_cast<float>(shown.size());
-    float x = -(n * cell.x + (n - 1) * spacing) / 2 + cell.x / 2;
+    // Fewer buttons get wider cells, so longer captions keep their full size.
+    const float width = std::clamp((localSize().x - (n - 1) * spacing) / n, cell.x, widest);
+    float x = -(n * width + (n - 1) * spacing) / 2 + width / 2;
     for (eui::Widget* w : shown) {
       w->anchorMin = w->anchorMax = w->pivot = glm::vec2(0.5f);
-      w->sizeDelta = cell;
+      w->sizeDelta = {width, cell.y};
       w->SetAnchoredPosition({x, 0});
-      x += cell.x + spacing;
+      x += width + spacing;
     }
   }
 };
@@ -65,14 +70,16 @@ FlatButton& MakeFlatButton(engine::Object& parent, const std::string& name, int 
   eui::Image& icon = eui::MakeImage(fg.object(), "Icon", "confirm");
   icon.Place({0, 0.5f}, {0, 0.5f}, {24, 0}, {44, 44});
   eui::Label& title = eui::MakeLabel(fg.object(), "Title", "", false, b.style().bodySize);
-  title.Stretch(80, 0, 24, 0);
+  title.Stretch(100, 0, 24, 0);  // clear of a 64-wide icon at 24
   title.halign = eui::HAlign::Center;
   title.weight = eui::FontWeight::Bold;
   if (index != 0) title.color = b.style().textOnAccent;
+  title.object().AddComponent<eui::ShrinkToFit>();  // captions of any language stay clear of the icon
   eui::Label& greyed = eui::MakeLabel(o, "DisabledTitle", "", false, b.style().bodySize);
   greyed.Stretch(24, 0, 24, 0);
   greyed.halign = eui::HAlign::Center;
   greyed.color = b.style().disabledText;
+  greyed.object().AddComponent<eui::ShrinkToFit>();
   greyed.object().SetActive(false);
   b.role = eui::ButtonRole::Ghost;
   b.disabledColor = b.style().disabled;

@@ -1,35 +1,36 @@
-#include "ui/account/ShrinkToFit.h"
+#include "engine/ui/ShrinkToFit.h"
 
 #include <algorithm>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 
+namespace engine::ui {
 namespace {
 constexpr float kSmallest = 1.0f;  // canvas units; below it nothing is drawn anyway
 }
 
-engine::ui::Label* ShrinkToFit::label() {
-  if (!label_) label_ = object().GetComponent<engine::ui::Label>();
+Label* ShrinkToFit::label() {
+  if (!label_) label_ = object().GetComponent<Label>();
   if (label_ && baseSize <= 0) baseSize = label_->EffectiveFontSize();
   return label_;
 }
 
 void ShrinkToFit::Update() {
-  engine::ui::Label* l = label();
+  Label* l = label();
   if (!l) return;
-  const engine::ui::Canvas* c = l->canvas();
+  const Canvas* c = l->canvas();
   const float scale = (c ? c->scaleFactor() : 1.0f) * l->layoutScale().y;
   if (l->DisplayText() == fittedText_ && l->localSize().x == fittedRoom_ && scale == fittedScale_) return;
   Fit();
 }
 
 void ShrinkToFit::Fit() {
-  engine::ui::Label* l = label();
+  Label* l = label();
   if (!l) return;
   const float room = l->localSize().x;
   if (room <= 0) return;  // not laid out yet
-  const engine::ui::Canvas* c = l->canvas();
+  const Canvas* c = l->canvas();
   fittedText_ = l->DisplayText();
   fittedRoom_ = room;
   fittedScale_ = (c ? c->scaleFactor() : 1.0f) * l->layoutScale().y;
@@ -44,3 +45,5 @@ void ShrinkToFit::Fit() {
     l->fontSize = size;
   }
 }
+
+}  // namespace engine::ui

@@ -9,7 +9,6 @@
 
 namespace engine::ui {
 class Label;
-}
 
 class ShrinkToFit : public engine::Component {
  public:
@@ -22,9 +21,11 @@ class ShrinkToFit : public engine::Component {
   void Update() override;
 
  private:
-  engine::ui::Label* label();
-  engine::ui::Label* label_ = nullptr;
+  Label* label();
+  Label* label_ = nullptr;
   std::string fittedText_;
   float fittedRoom_ = -1;
   float fittedScale_ = -1;
 };
+
+}  // namespace engine::ui
