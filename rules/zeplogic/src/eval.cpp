@@ -23,6 +23,8 @@ constexpr int kGuardInner = 10;      // c1/e1 (and their mirrors): hold off enem
 constexpr int kGuardOuter = 4;       // a1/g1
 constexpr int kKingMobility = 3;     // per reachable square
 constexpr int kKingOnLongDiagonal = 14;
+constexpr int kImbalance = 4;        // per man more on one wing than on the other
+constexpr int kBalanceFrom = 10;     // pieces on the board above which the wings matter
 constexpr int kTempo = 4;            // side to move
 // A man no enemy can reach before it crowns, by rows still to go (index 1..7).
 constexpr int kRunaway[8] = {0, 150, 125, 100, 80, 60, 45, 30};
@@ -31,6 +33,8 @@ constexpr uint64_t kLongDiagonal = 0x8040201008040201ULL;  // a1-h8
 constexpr uint64_t kCentre = Bit(27) | Bit(29) | Bit(34) | Bit(36);
 constexpr uint64_t kNearCentre = Bit(18) | Bit(20) | Bit(22) | Bit(25) | Bit(38) | Bit(41) | Bit(43) | Bit(45);
 constexpr uint64_t kEdges = kCol0 | kCol7;
+constexpr uint64_t kLeftWing = kCol0 | (kCol0 << 1) | (kCol0 << 2);
+constexpr uint64_t kRightWing = kCol7 | (kCol7 >> 1) | (kCol7 >> 2);
 
 // Square of `sq` seen from Black's side: the board turned half a turn.
 constexpr int Mirror(int sq) { return 63 - sq; }
@@ -96,6 +100,8 @@ int SideTerms(uint64_t men, uint64_t kings, uint64_t occ, bool black, int total,
   }
   score += kCentreBonus * Popcount(men & kCentre) + kNearCentreBonus * Popcount(men & kNearCentre);
   score -= kEdgePenalty * Popcount(men & kEdges);
+  // Men crowded on one wing leave the other open and get in each other's way.
+  if (total > kBalanceFrom) score -= kImbalance * std::abs(Popcount(men & kLeftWing) - Popcount(men & kRightWing));
   for (uint64_t k = kings; k; k &= k - 1) {
     const int sq = LowSquare(k);
     const int reach = Popcount(RayEmpties(sq, 0, occ) | RayEmpties(sq, 1, occ) | RayEmpties(sq, 2, occ) |
