@@ -57,6 +57,26 @@ void BM_SearchLevel4(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchLevel4)->ArgsProduct({{0, 1, 2, 3}, {12}})->Unit(benchmark::kMillisecond);
 
+// Level 4 as shipped, under its own clock: how deep it gets and how fast it goes in the
+// time a player waits. The counters are the point; the time is the budget by design.
+void BM_SearchLevel4Budget(benchmark::State& state) {
+  const std::vector<zk::Position> positions = Middlegames();
+  const zk::Position& pos = state.range(0) < 0 ? zk::StartPosition() : positions[static_cast<size_t>(state.range(0))];
+  const zk::LevelConfig cfg = zk::LevelDefaults(zk::kMaxLevel);
+  uint64_t nodes = 0;
+  int depth = 0;
+  for (auto _ : state) {
+    const zk::SearchResult r = zk::RunSearch(pos, cfg, 1);
+    benchmark::DoNotOptimize(r.move);
+    nodes += r.nodes;
+    depth += r.depth;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["depth"] = benchmark::Counter(depth / n);
+  state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SearchLevel4Budget)->DenseRange(-1, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_PerftReference(benchmark::State& state) {
   const zk::Position start = zk::StartPosition();
   uint64_t leaves = 0;

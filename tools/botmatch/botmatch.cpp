@@ -2,15 +2,21 @@
 // engine's real end-of-game and draw rules decide every game.
 //
 //   botmatch --white L --black L --games N [--seed S] [--openings K] [--time-ms T]
-//            [--jobs J] [--max-plies P]
+//            [--jobs J] [--max-plies P] [--white-lib PATH] [--black-lib PATH]
 //
 // The first level (--white) plays White in even games and Black in odd ones; each pair of
 // games shares one opening of K random plies. --time-ms T gives level 4 a budget of T ms
 // and every other level its default budget scaled by the same factor, so the ratio of the
 // levels' budgets stays as shipped.
+//
+// --white-lib / --black-lib let that side's bot come from another build of the engine,
+// a shared library exporting ZKBot_calculateBestMoveWithOptions (e.g. an older commit
+// built with -shared -fPIC -Wl,-Bsymbolic), so two versions of one level can meet.
+// The games themselves are always judged by this build's rules.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +27,8 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include "rules/zeplogic/src/search.h"
 #include "rules/zeplogic/zeplogic.h"
@@ -36,6 +44,32 @@ struct Config {
   int timeMs = 0;  // 0: shipped budgets
   int jobs = 0;
   int maxPlies = 300;
+  std::string libA;  // --white-lib: empty for this build's engine
+  std::string libB;  // --black-lib
+};
+
+using BotFn = ZKMove* (*)(const ZKBoard*, int32_t, eColor, const ZKBotOptions*, ZKError*);
+
+// The bot entry of a shared library, loaded once and kept for the whole run. Each library
+// keeps its own copy of the engine, so it must resolve its calls inside itself.
+BotFn LoadBot(const std::string& path) {
+  if (path.empty()) return &ZKBot_calculateBestMoveWithOptions;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    std::fprintf(stderr, "botmatch: cannot load %s: %s\n", path.c_str(), dlerror());
+    std::exit(1);
+  }
+  void* sym = dlsym(handle, "ZKBot_calculateBestMoveWithOptions");
+  if (!sym) {
+    std::fprintf(stderr, "botmatch: %s has no ZKBot_calculateBestMoveWithOptions\n", path.c_str());
+    std::exit(1);
+  }
+  return reinterpret_cast<BotFn>(sym);
+}
+
+struct Bots {
+  BotFn a = nullptr;
+  BotFn b = nullptr;
 };
 
 enum class Outcome { AWins, BWins, Draw, Capped };
@@ -47,7 +81,7 @@ struct GameRecord {
 
 struct Timings {
   std::mutex lock;
-  std::vector<double> ms[5];  // per level
+  std::vector<double> ms[2];  // per player: the first level, the second
 };
 
 uint64_t Mix(uint64_t a, uint64_t b) {
@@ -70,7 +104,7 @@ void Fail(const char* what, ZKError code) {
   std::exit(2);
 }
 
-GameRecord PlayGame(const Config& cfg, int game, Timings& timings) {
+GameRecord PlayGame(const Config& cfg, const Bots& bots, int game, Timings& timings) {
   const bool aIsWhite = game % 2 == 0;
   ZKGameMode mode{eGameType_Local, eColor_White, 0};
   ZKError err = ZK_OK;
@@ -103,9 +137,10 @@ GameRecord PlayGame(const Config& cfg, int game, Timings& timings) {
     const eColor side = ZKGameState_turnColor(state);
     const bool aToMove = (side == eColor_White) == aIsWhite;
     const int level = aToMove ? cfg.levelA : cfg.levelB;
+    const BotFn bot = aToMove ? bots.a : bots.b;
     ZKBotOptions opts{Budget(level, cfg.timeMs), Mix(cfg.seed ^ 0xB07ULL, static_cast<uint64_t>(game) * 1000 + static_cast<uint64_t>(rec.plies))};
     const auto t0 = std::chrono::steady_clock::now();
-    ZKMove* move = ZKBot_calculateBestMoveWithOptions(&state->board, level, side, &opts, &err);
+    ZKMove* move = bot(&state->board, level, side, &opts, &err);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!move) {
       // The engine ends a game before a side is left without moves.
@@ -113,7 +148,7 @@ GameRecord PlayGame(const Config& cfg, int game, Timings& timings) {
     }
     {
       std::lock_guard<std::mutex> g(timings.lock);
-      timings.ms[level].push_back(ms);
+      timings.ms[aToMove ? 0 : 1].push_back(ms);
     }
     if (!ZKGameState_validateMove(state, move, &err)) {
       std::fprintf(stderr, "botmatch: level %d played an illegal move in game %d at ply %d\n", level, game, rec.plies);
@@ -152,7 +187,8 @@ void Usage() {
                "usage: botmatch --white L --black L --games N [--seed S] [--openings K] [--time-ms T]\n"
                "                [--jobs J] [--max-plies P]\n"
                "  L: bot level 0..4; --white is the first level, it plays White in even games\n"
-               "  --time-ms T: level 4 thinks T ms a move, the other levels their default scaled alike\n");
+               "  --time-ms T: level 4 thinks T ms a move, the other levels their default scaled alike\n"
+               "  --white-lib / --black-lib PATH: that side's bot from another engine build (a shared library)\n");
 }
 
 double Median(std::vector<double> v) {
@@ -160,6 +196,36 @@ double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double EloOf(double score) {
+  const double s = std::clamp(score, 1e-3, 1 - 1e-3);
+  return -400.0 * std::log10(1.0 / s - 1.0);
+}
+
+struct Rating {
+  double elo = 0, low = 0, high = 0;
+};
+
+// Elo of the first level with a two-sigma interval. The two games of a pair share an
+// opening, so their results are not independent: the spread is taken over pair scores.
+Rating RatingOf(const std::vector<GameRecord>& records) {
+  std::vector<double> units;
+  for (size_t i = 0; i < records.size(); i += 2) {
+    double sum = 0;
+    int n = 0;
+    for (size_t j = i; j < std::min(records.size(), i + 2); ++j, ++n)
+      sum += records[j].outcome == Outcome::AWins ? 1.0 : records[j].outcome == Outcome::BWins ? 0.0 : 0.5;
+    units.push_back(sum / n);
+  }
+  double mean = 0;
+  for (double u : units) mean += u;
+  mean /= static_cast<double>(units.size());
+  double var = 0;
+  for (double u : units) var += (u - mean) * (u - mean);
+  const double n = static_cast<double>(units.size());
+  const double sigma = n > 1 ? std::sqrt(var / (n - 1) / n) : 0.5;
+  return Rating{EloOf(mean), EloOf(mean - 2 * sigma), EloOf(mean + 2 * sigma)};
 }
 
 }  // namespace
@@ -192,6 +258,8 @@ int main(int argc, char** argv) {
     else if (arg == "--time-ms") ok = take(1, 600000, cfg.timeMs);
     else if (arg == "--jobs") ok = take(1, 1024, cfg.jobs);
     else if (arg == "--max-plies") ok = take(1, 100000, cfg.maxPlies);
+    else if (arg == "--white-lib") cfg.libA = value, ok = !cfg.libA.empty();
+    else if (arg == "--black-lib") cfg.libB = value, ok = !cfg.libB.empty();
     if (!ok) {
       std::fprintf(stderr, "botmatch: bad option %s %s\n", arg.c_str(), value);
       Usage();
@@ -205,6 +273,7 @@ int main(int argc, char** argv) {
   if (cfg.jobs <= 0) cfg.jobs = std::max(1u, std::thread::hardware_concurrency() / 2);
   cfg.jobs = std::min(cfg.jobs, cfg.games);
 
+  const Bots bots{LoadBot(cfg.libA), LoadBot(cfg.libB)};
   std::vector<GameRecord> records(static_cast<size_t>(cfg.games));
   Timings timings;
   std::atomic<int> next{0};
@@ -213,7 +282,7 @@ int main(int argc, char** argv) {
   for (int j = 0; j < cfg.jobs; ++j) {
     workers.emplace_back([&] {
       for (int g = next++; g < cfg.games; g = next++) {
-        records[static_cast<size_t>(g)] = PlayGame(cfg, g, timings);
+        records[static_cast<size_t>(g)] = PlayGame(cfg, bots, g, timings);
         const int d = ++done;
         if (d % 20 == 0) std::fprintf(stderr, "  %d/%d games\n", d, cfg.games);
       }
@@ -240,11 +309,15 @@ int main(int argc, char** argv) {
   std::printf("level %d: wins %d, draws %d (%d at the %d-ply cap), losses %d, score %.1f%%\n", cfg.levelA, wins, draws,
               capped, cfg.maxPlies, losses, score);
   std::printf("average game length %.1f plies\n", static_cast<double>(plies) / cfg.games);
-  for (int level : {cfg.levelA, cfg.levelB}) {
-    const auto& v = timings.ms[level];
-    std::printf("level %d: %zu bot moves, median %.1f ms, max %.1f ms per move\n", level, v.size(), Median(v),
+  const Rating elo = RatingOf(records);
+  std::printf("first level: Elo %+.0f, 2 sigma [%+.0f, %+.0f] (from the score of each opening pair)\n", elo.elo,
+              elo.low, elo.high);
+  for (int p = 0; p < 2; ++p) {
+    const auto& v = timings.ms[p];
+    const std::string& lib = p == 0 ? cfg.libA : cfg.libB;
+    std::printf("level %d%s%s: %zu bot moves, median %.1f ms, max %.1f ms per move\n", p == 0 ? cfg.levelA : cfg.levelB,
+                lib.empty() ? "" : " from ", lib.c_str(), v.size(), Median(v),
                 v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()));
-    if (cfg.levelA == cfg.levelB) break;
   }
   return 0;
 }

@@ -23,12 +23,18 @@ constexpr int kGuardInner = 10;      // c1/e1 (and their mirrors): hold off enem
 constexpr int kGuardOuter = 4;       // a1/g1
 constexpr int kKingMobility = 3;     // per reachable square
 constexpr int kKingOnLongDiagonal = 14;
+constexpr int kImbalance = 4;        // per man more on one wing than on the other
+constexpr int kBalanceFrom = 10;     // pieces on the board above which the wings matter
 constexpr int kTempo = 4;            // side to move
+// A man no enemy can reach before it crowns, by rows still to go (index 1..7).
+constexpr int kRunaway[8] = {0, 150, 125, 100, 80, 60, 45, 30};
 
 constexpr uint64_t kLongDiagonal = 0x8040201008040201ULL;  // a1-h8
 constexpr uint64_t kCentre = Bit(27) | Bit(29) | Bit(34) | Bit(36);
 constexpr uint64_t kNearCentre = Bit(18) | Bit(20) | Bit(22) | Bit(25) | Bit(38) | Bit(41) | Bit(43) | Bit(45);
 constexpr uint64_t kEdges = kCol0 | kCol7;
+constexpr uint64_t kLeftWing = kCol0 | (kCol0 << 1) | (kCol0 << 2);
+constexpr uint64_t kRightWing = kCol7 | (kCol7 >> 1) | (kCol7 >> 2);
 
 // Square of `sq` seen from Black's side: the board turned half a turn.
 constexpr int Mirror(int sq) { return 63 - sq; }
@@ -48,6 +54,30 @@ constexpr SideTables MakeGuard(bool black) {
 constexpr SideTables kWhiteGuard = MakeGuard(false);
 constexpr SideTables kBlackGuard = MakeGuard(true);
 
+// Squares an enemy would need to stand on to stop a man on `sq` before it crowns: its
+// forward cone, one file wider on each side so a man stepping in from the flank counts.
+struct Cones {
+  std::array<uint64_t, 64> white{};  // White men run toward row 7
+  std::array<uint64_t, 64> black{};
+};
+
+constexpr Cones MakeCones() {
+  Cones t;
+  for (int sq = 0; sq < 64; ++sq) {
+    const int row = sq >> 3, col = sq & 7;
+    for (int r = 0; r < 8; ++r) {
+      for (int c = 0; c < 8; ++c) {
+        const int dc = c > col ? c - col : col - c;
+        if (r > row && dc <= r - row + 1) t.white[static_cast<size_t>(sq)] |= Bit(r * 8 + c);
+        if (r < row && dc <= row - r + 1) t.black[static_cast<size_t>(sq)] |= Bit(r * 8 + c);
+      }
+    }
+  }
+  return t;
+}
+
+constexpr Cones kCones = MakeCones();
+
 struct Counts {
   int men = 0;
   int kings = 0;
@@ -55,17 +85,23 @@ struct Counts {
 };
 
 // Positional terms of one side (men `men`, kings `kings`), from that side's view.
-int SideTerms(uint64_t men, uint64_t kings, uint64_t occ, bool black, int total, int enemyMen) {
+int SideTerms(uint64_t men, uint64_t kings, uint64_t occ, bool black, int total, int enemyMen, uint64_t enemy,
+              bool enemyHasKings) {
   int score = 0;
   for (uint64_t m = men; m; m &= m - 1) {
     const int sq = LowSquare(m);
     const int row = black ? 7 - (sq >> 3) : (sq >> 3);
     score += (kAdvanceMid[row] * total + kAdvanceEnd[row] * (kAllPieces - total)) / kAllPieces;
+    // A king can run any man down, so a free path only counts against men.
+    if (!enemyHasKings && !(enemy & (black ? kCones.black : kCones.white)[static_cast<size_t>(sq)]))
+      score += kRunaway[7 - row];
     // The back-row guard only matters while the other side still has men to crown.
     if (enemyMen > 0) score += (black ? kBlackGuard : kWhiteGuard).guard[sq] * total / kAllPieces;
   }
   score += kCentreBonus * Popcount(men & kCentre) + kNearCentreBonus * Popcount(men & kNearCentre);
   score -= kEdgePenalty * Popcount(men & kEdges);
+  // Men crowded on one wing leave the other open and get in each other's way.
+  if (total > kBalanceFrom) score -= kImbalance * std::abs(Popcount(men & kLeftWing) - Popcount(men & kRightWing));
   for (uint64_t k = kings; k; k &= k - 1) {
     const int sq = LowSquare(k);
     const int reach = Popcount(RayEmpties(sq, 0, occ) | RayEmpties(sq, 1, occ) | RayEmpties(sq, 2, occ) |
@@ -107,8 +143,8 @@ int Evaluate(const Position& pos) {
   // Trading down while ahead brings the win closer: the same edge weighs more on an
   // emptier board.
   score += material * (kAllPieces - total) / (2 * kAllPieces);
-  score += SideTerms(wMen, wKings, occ, false, total, b.men);
-  score -= SideTerms(bMen, bKings, occ, true, total, w.men);
+  score += SideTerms(wMen, wKings, occ, false, total, b.men, pos.black, b.kings > 0);
+  score -= SideTerms(bMen, bKings, occ, true, total, w.men, pos.white, w.kings > 0);
   score = ScaleForDraws(score, w, b);
 
   const int view = pos.toMove == White ? score : -score;

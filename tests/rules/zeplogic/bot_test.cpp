@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <thread>
 #include <utility>
@@ -280,6 +281,33 @@ TEST(BotEvaluation, KingOnlyEndingsWithASmallEdgeScoreNearLevel) {
   manUp.black = Sq(7, 1) | Sq(7, 3) | Sq(6, 2);
   EXPECT_LT(zk::Evaluate(twoVsOne), zk::kManValue / 2);
   EXPECT_GT(zk::Evaluate(manUp), zk::kManValue / 2);
+}
+
+// White's man on a5 against a Black man on g7 or c7: from g7 it cannot get back in time and
+// the a5 man runs to a crown; on c7 it stands in the way. White's d2 man keeps Black's man
+// from running either way, and Black's man scores the same on both squares, so the
+// difference is the run alone.
+TEST(BotEvaluation, ManWithAClearRunIsWorthMoreThanABlockedOne) {
+  Position free;
+  free.white = Sq(4, 0) | Sq(1, 3);
+  free.black = Sq(6, 6);
+  Position blocked = free;
+  blocked.black = Sq(6, 2);
+  for (zk::Side side : {zk::White, zk::Black}) {
+    free.toMove = blocked.toMove = side;
+    const int sign = side == zk::White ? 1 : -1;
+    EXPECT_GT(sign * (zk::Evaluate(free) - zk::Evaluate(blocked)), zk::kManValue / 2) << "side " << side;
+    EXPECT_GT(sign * (zk::Evaluate(Mirrored(free)) - zk::Evaluate(Mirrored(blocked))), zk::kManValue / 2)
+        << "mirrored, side " << side;
+  }
+  // A king catches any man, so against one the run is worth nothing extra.
+  Position freeVsKing = free;
+  Position blockedVsKing = blocked;
+  freeVsKing.black |= Sq(3, 7);
+  blockedVsKing.black |= Sq(3, 7);
+  freeVsKing.kings = blockedVsKing.kings = Sq(3, 7);
+  freeVsKing.toMove = blockedVsKing.toMove = zk::White;
+  EXPECT_LT(std::abs(zk::Evaluate(freeVsKing) - zk::Evaluate(blockedVsKing)), zk::kManValue / 4);
 }
 
 struct BadInput {
