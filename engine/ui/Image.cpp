@@ -34,7 +34,7 @@ void Image::Draw(DrawContext& ctx) {
   auto tex = ctx.canvas.spriteSheet().Get(ctx.renderer, sprite, size);
   if (!tex) return;
   Painter::Image(ctx.renderer, *tex, {std::round(r.x), std::round(r.y), static_cast<float>(size.x), static_cast<float>(size.y)},
-                 color.Faded(ctx.alpha));
+                 Tint().Faded(ctx.alpha));
 }
 
 void Image::SetNativeSize() {

@@ -9,11 +9,18 @@
 
 namespace engine::ui {
 
+enum class StyleColor { Background, Surface, SurfaceRaised, Border, Accent, Danger, Secondary, Text, TextMuted };
+Color Resolve(const Style& style, StyleColor which);
+
 class Image : public Widget {
  public:
   std::string sprite;  // name in the sprite sheet
   Color color;         // tint
+  // A tint from the style instead, for light glyphs that must follow the theme's text.
+  std::optional<StyleColor> tintRole;
   bool preserveAspect = true;
+
+  Color Tint() const { return tintRole ? Resolve(style(), *tintRole) : color; }
 
   void Draw(DrawContext& ctx) override;
   std::string Describe() const override { return "sprite=" + sprite; }
@@ -21,9 +28,6 @@ class Image : public Widget {
   // when the sprite declares none.
   void SetNativeSize();
 };
-
-enum class StyleColor { Background, Surface, SurfaceRaised, Border, Accent, Danger, Secondary, Text, TextMuted };
-Color Resolve(const Style& style, StyleColor which);
 
 class Panel : public Widget {
  public:

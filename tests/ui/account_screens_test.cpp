@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -131,6 +132,28 @@ TEST_F(Screens, InfoBarReadsFromTheRightInArabic) {
 
 // Every amount the short form can give (profiles hold 32-bit coins) stays between the coin
 // and the "+", in both themes and both languages; amounts that fit keep the full size.
+// The settings gear is a light glyph: on each theme's bar it must stand out (contrast of at
+// least 3:1, as for any icon), and follow a theme chosen while the bar is shown.
+TEST_F(Screens, SettingsGearStandsOutOnTheBarInEveryTheme) {
+  canvas->object().AddComponent<ThemeCanvasStyle>();
+  engine::Object& bar = AccountScreens::InfoBar(canvas->object());
+  auto luminance = [](engine::Color c) {
+    auto channel = [](std::uint8_t v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  for (const char* theme : {"modern", "classic", "modern"}) {
+    SCOPED_TRACE(theme);
+    themes->currentThemeId(theme);
+    Frames(2);
+    const double gear = luminance(bar.Find("SettingsButton/Icon")->GetComponent<eui::Image>()->Tint());
+    const double back = luminance(bar.GetComponent<eui::Panel>()->FillColor());
+    EXPECT_GE((std::max(gear, back) + 0.05) / (std::min(gear, back) + 0.05), 3.0);
+  }
+}
+
 TEST_F(Screens, CoinsAmountFitsBetweenTheCoinAndThePlus) {
   canvas->object().AddComponent<ThemeCanvasStyle>();
   engine::Object& bar = AccountScreens::InfoBar(canvas->object());

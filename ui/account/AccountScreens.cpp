@@ -562,7 +562,9 @@ engine::Object& InfoBar(engine::Object& canvas) {
 
   eui::Button& settings = eui::MakeButton(bar.object(), "SettingsButton", "", false, eui::ButtonRole::Ghost, "settings");
   settings.Place({0, 0.5f}, {0, 0.5f}, {510, 0}, {56, 76});
-  settings.object().Find("Icon")->GetComponent<eui::Image>()->Place({0.5f, 0.5f}, {0, 0}, {42, 42});
+  eui::Image& gear = *settings.object().Find("Icon")->GetComponent<eui::Image>();
+  gear.Place({0.5f, 0.5f}, {0, 0}, {42, 42});
+  gear.tintRole = eui::StyleColor::Text;  // a light glyph: it vanished on classic's light bar
   ShowsPanel(settings, PanelKey::Panel_Settings);
   return bar.object();
 }
