@@ -25,6 +25,7 @@
 #include "server/Log.h"
 #include "server/PhoenixSocket.h"
 #include "server/Services.h"
+#include "tests/server/ManualScheduler.h"
 
 namespace {
 
@@ -40,40 +41,7 @@ constexpr int          kAdReward  = 25;
   std::abort();
 }
 
-class Clock final : public server::Scheduler {
- public:
-  Id After(server::Millis delay, std::function<void()> work) override {
-    Id id = ++next_;
-    tasks_.emplace(std::make_pair(now_ + std::max<std::int64_t>(0, delay.count()), id), std::move(work));
-    return id;
-  }
-  void Cancel(Id id) override {
-    for (auto it = tasks_.begin(); it != tasks_.end(); ++it)
-      if (it->first.second == id) {
-        tasks_.erase(it);
-        return;
-      }
-  }
-  std::int64_t NowMs() const override { return now_; }
-  void         Advance(std::int64_t ms) {
-    const std::int64_t until = now_ + ms;
-    // A task that keeps rescheduling itself at once would never let the clock move.
-    for (int ran = 0; !tasks_.empty() && tasks_.begin()->first.first <= until; ++ran) {
-      if (ran > 100000) Broken("timers never settle");
-      auto it   = tasks_.begin();
-      now_      = it->first.first;
-      auto work = std::move(it->second);
-      tasks_.erase(it);
-      work();
-    }
-    now_ = until;
-  }
-
- private:
-  std::int64_t                                                 now_  = 0;
-  Id                                                           next_ = 0;
-  std::map<std::pair<std::int64_t, Id>, std::function<void()>> tasks_;
-};
+using Clock = servertest::ManualScheduler;
 
 struct Peer {
   server::AccountId                      id = 0;
@@ -259,7 +227,9 @@ class World {
     Send(p, Json::array({"m", "p", "matches:" + game_, "play", {{"blocks", blocks}}}).dump());
   }
 
-  void Advance(std::int64_t ms) { clock_->Advance(ms); }
+  void Advance(std::int64_t ms) {
+    if (!clock_->Advance(server::Millis(ms), 100000)) Broken("timers never settle");
+  }
 
   void Check() {
     std::int64_t total = 0;

@@ -2,6 +2,7 @@
 // A scheduler on a clock the test moves: tasks run only inside Advance, in time order.
 #include "server/Scheduler.h"
 
+#include <cstddef>
 #include <map>
 #include <utility>
 
@@ -23,10 +24,12 @@ class ManualScheduler final : public server::Scheduler {
   }
   std::int64_t NowMs() const override { return now_; }
 
-  // Moves the clock forward, running every task that falls due on the way.
-  void Advance(server::Millis by) {
+  // Moves the clock forward, running every task that falls due on the way. False when
+  // `maxTasks` ran first (tasks that keep rescheduling themselves at once never settle).
+  bool Advance(server::Millis by, std::size_t maxTasks = static_cast<std::size_t>(-1)) {
     std::int64_t until = now_ + by.count();
-    while (!tasks_.empty() && tasks_.begin()->first.first <= until) {
+    for (std::size_t ran = 0; !tasks_.empty() && tasks_.begin()->first.first <= until; ++ran) {
+      if (ran == maxTasks) return false;
       auto it   = tasks_.begin();
       now_      = it->first.first;
       auto work = std::move(it->second);
@@ -34,6 +37,7 @@ class ManualScheduler final : public server::Scheduler {
       work();
     }
     now_ = until;
+    return true;
   }
   std::size_t pending() const { return tasks_.size(); }
 
