@@ -16,6 +16,7 @@
 #include "server/HttpApi.h"
 #include "server/Log.h"
 #include "server/SqliteStore.h"
+#include "server/Text.h"
 #include "server/Url.h"
 
 namespace {

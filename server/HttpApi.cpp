@@ -2,6 +2,7 @@
 
 #include "server/Log.h"
 #include "server/Portal.h"
+#include "server/Text.h"
 #include "server/Url.h"
 
 #include <sodium.h>

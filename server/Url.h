@@ -23,6 +23,5 @@ Params                     ParseParams(std::string_view text);
 // The first value of `key`, if any.
 std::optional<std::string> Param(const Params& params, std::string_view key);
 std::string                PercentEncode(std::string_view text);
-bool                       IsValidUtf8(std::string_view text);
 
 }  // namespace server

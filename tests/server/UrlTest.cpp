@@ -1,3 +1,4 @@
+#include "server/Text.h"
 #include "server/Url.h"
 
 #include <gtest/gtest.h>
