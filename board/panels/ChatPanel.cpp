@@ -9,7 +9,6 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Build.h"
-#include "engine/ui/Canvas.h"
 #include "game/ChatManager.h"
 
 using engine::Term;
@@ -66,13 +65,6 @@ void ChatPanel::OnEnable() {
   UpdateConsentButton();
   Rebuild();
   UIEvents::Game::ChatReceived().Subscribe(this, &ChatPanel::OnChatReceived);
-}
-
-void ChatPanel::Update() {
-  if (!BackIcon) return;
-  const ui::Canvas* canvas = BackIcon->canvas();
-  const std::string& wanted = canvas && canvas->IsRightToLeft() ? BackSpriteRtl : BackSprite;
-  if (BackIcon->sprite != wanted) BackIcon->sprite = wanted;
 }
 
 void ChatPanel::OnDisable() { UIEvents::Game::ChatReceived().Unsubscribe(this, &ChatPanel::OnChatReceived); }
@@ -179,6 +171,7 @@ engine::Object& BuildChatPanel(engine::Object& parent, const ChatPanelLook& look
   // Top bar: back to the game panel, and the allow/block switch.
   ui::Button& back = ui::MakeButton(root.object(), "ChatBack", "", false, ui::ButtonRole::Ghost, "back");
   back.Place({0, 0}, {0, 0}, {20, 24}, {84, 84});
+  back.object().Find("Icon")->GetComponent<ui::Image>()->rtlSprite = "back_rtl";
   back.onClick.Connect([] { UIEvents::Panels::Back().Trigger(PanelControllerKey::GameSidemenu); });
   ui::Image& chatIcon = ui::MakeImage(root.object(), "ChatIcon", "chat");
   chatIcon.Place({0.5f, 0}, {0.5f, 0}, {-70, 40}, {52, 52});
@@ -190,7 +183,6 @@ engine::Object& BuildChatPanel(engine::Object& parent, const ChatPanelLook& look
 
   ChatPanel& panel = root.object().AddComponent<ChatPanel>();
   panel.ConsentButtonLabel = consent.label();
-  panel.BackIcon = back.object().Find("Icon")->GetComponent<ui::Image>();
   consent.onClick.Connect([&panel] { panel.ToggleChatPermission(); });
 
   // The list: newest at the top.

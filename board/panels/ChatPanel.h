@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextInput.h"
@@ -25,10 +24,6 @@ class ChatPanel : public PanelBehavior {
   engine::ui::Label* ConsentButtonLabel = nullptr;
   engine::ui::TextInput* input = nullptr;  // found among the children once at creation
   engine::ui::Table* table = nullptr;      // found among the children once at creation
-  // The back button's icon: `BackSprite`, or `BackSpriteRtl` in a right-to-left language.
-  engine::ui::Image* BackIcon = nullptr;
-  std::string BackSprite = "back";
-  std::string BackSpriteRtl = "back_rtl";
 
   // The running game's chat, set by the game scene (null between games).
   static void SetChatSource(std::function<ChatManager*()> source);
@@ -48,7 +43,6 @@ class ChatPanel : public PanelBehavior {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override;
 
  private:
   void UpdateConsent(bool value);

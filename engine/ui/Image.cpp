@@ -23,7 +23,13 @@ Color Resolve(const Style& s, StyleColor which) {
   return s.surface;
 }
 
+const std::string& Image::DrawnSprite() const {
+  const Canvas* c = canvas();
+  return !rtlSprite.empty() && c && c->IsRightToLeft() ? rtlSprite : sprite;
+}
+
 void Image::Draw(DrawContext& ctx) {
+  const std::string& sprite = DrawnSprite();
   if (sprite.empty()) return;
   RectF r = ScreenRect();
   if (preserveAspect) {

@@ -14,16 +14,19 @@ Color Resolve(const Style& style, StyleColor which);
 
 class Image : public Widget {
  public:
-  std::string sprite;  // name in the sprite sheet
+  std::string sprite;     // name in the sprite sheet
+  std::string rtlSprite;  // drawn instead in a right-to-left language (arrows); empty: `sprite`
   Color color;         // tint
   // A tint from the style instead, for light glyphs that must follow the theme's text.
   std::optional<StyleColor> tintRole;
   bool preserveAspect = true;
 
   Color Tint() const { return tintRole ? Resolve(style(), *tintRole) : color; }
+  // The sprite for the canvas's current reading direction.
+  const std::string& DrawnSprite() const;
 
   void Draw(DrawContext& ctx) override;
-  std::string Describe() const override { return "sprite=" + sprite; }
+  std::string Describe() const override { return "sprite=" + DrawnSprite(); }
   // Sizes the image to its sprite's natural size in its canvas's sheet; the size is kept
   // when the sprite declares none.
   void SetNativeSize();

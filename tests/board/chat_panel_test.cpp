@@ -233,7 +233,7 @@ TEST_F(ChatPanelTest, HeaderAndInputRowReadFromTheRightInArabic) {
     const engine::RectF input = rect("Input/MessageInput"), send = rect("Input/ChatSend");
     EXPECT_EQ(back.x > consent.x, rtl);
     EXPECT_FLOAT_EQ(rtl ? root.x + root.w - (back.x + back.w) : back.x - root.x, 20) << "same margin from its edge";
-    EXPECT_EQ(backIcon->sprite, rtl ? "back_rtl" : "back");
+    EXPECT_EQ(backIcon->DrawnSprite(), rtl ? "back_rtl" : "back");
     EXPECT_EQ(send.x < input.x, rtl);
     EXPECT_LE(rtl ? send.x + send.w : input.x + input.w, rtl ? input.x : send.x) << "input and send do not overlap";
   }

@@ -118,7 +118,7 @@ TEST_F(Navigation, MenuBarBackButtonStartsTheReadingSide) {
     const engine::RectF bar = barWidget.rect(), back = button.rect();
     EXPECT_FLOAT_EQ(bar.x, 600) << "the bar keeps its place";
     EXPECT_FLOAT_EQ(rtl ? bar.x + bar.w - (back.x + back.w) : back.x - bar.x, 12);
-    EXPECT_EQ(menuBar.BackButton->sprite, rtl ? "back_rtl" : "back");
+    EXPECT_EQ(menuBar.BackButton->DrawnSprite(), rtl ? "back_rtl" : "back");
     EXPECT_NEAR(titleWidget.rect().x + titleWidget.rect().w / 2, bar.x + bar.w / 2, 0.5f) << "the title stays centred";
   }
   Seconds(0.6);

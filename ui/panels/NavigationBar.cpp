@@ -1,7 +1,6 @@
 #include "ui/panels/NavigationBar.h"
 
 #include "engine/ui/Build.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UITweens.h"
@@ -30,18 +29,8 @@ Tundrel::SmartButton* NavigationBar::smartButton() {
   return button_;
 }
 
-void NavigationBar::Update() { FollowLanguage(); }
-
-void NavigationBar::FollowLanguage() {
-  if (!BackButton) return;
-  const engine::ui::Canvas* canvas = BackButton->canvas();
-  const std::string& wanted = canvas && canvas->IsRightToLeft() ? BackSpriteRtl : BackSprite;
-  if (BackButton->sprite != wanted) BackButton->sprite = wanted;
-}
-
 void NavigationBar::Configure(const Panel& panel) {
   Find();
-  FollowLanguage();
   if (auto* bar = object().GetComponent<engine::ui::Widget>(); bar && fade_) {
     if (panel.WantsNavigationBar && bar->alpha < 0.99f) fade_->tween().PlayForward();
     if (!panel.WantsNavigationBar && bar->alpha > 0.01f) fade_->tween().PlayReverse();
@@ -74,10 +63,11 @@ NavigationBar& BuildNavigationBar(engine::Object& root, PanelControllerKey contr
   navBar.mirrorChildrenInRtl = true;
   navBar.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f).value.duration = 0.2f;
   NavigationBar& bar = navBar.object().AddComponent<NavigationBar>();
-  eui::Button& back = eui::MakeButton(navBar.object(), "BackButton", "", false, eui::ButtonRole::Ghost, bar.BackSprite);
+  eui::Button& back = eui::MakeButton(navBar.object(), "BackButton", "", false, eui::ButtonRole::Ghost, "back");
   back.Place({0, 0.5f}, {0, 0.5f}, {12, 0}, {80, 80});
   eui::Image& backIcon = *back.object().Find("Icon")->GetComponent<eui::Image>();
   backIcon.Place({0.5f, 0.5f}, {0, 0}, {46, 46});
+  backIcon.rtlSprite = "back_rtl";  // pointing the way the reader came
   back.object().AddComponent<Tundrel::SmartButton>().PanelId = controller;
   eui::Label& title = eui::MakeLabel(navBar.object(), "Title", "", true, 40);
   title.weight = eui::FontWeight::Bold;
@@ -88,6 +78,5 @@ NavigationBar& BuildNavigationBar(engine::Object& root, PanelControllerKey contr
   titleFade.value.SetFactor(1.0f);
   bar.TitleLabel = &title;
   bar.BackButton = &backIcon;
-  bar.FollowLanguage();
   return bar;
 }

@@ -1,6 +1,5 @@
 // The bar above a controller's panels: the top panel's title and a back button, both
-// following the panel shown. The back icon points the way the reader came: `BackSprite`,
-// or `BackSpriteRtl` while the language is written right to left.
+// following the panel shown.
 #pragma once
 
 #include <string>
@@ -22,14 +21,8 @@ class NavigationBar : public engine::Component {
  public:
   engine::ui::Label* TitleLabel = nullptr;
   engine::ui::Image* BackButton = nullptr;
-  std::string BackSprite = "back";
-  std::string BackSpriteRtl = "back_rtl";
 
   void Configure(const Panel& panel);
-  // The bar outlives language changes, so the icon follows the language every frame.
-  void Update() override;
-  // Puts the back icon of the current language in place.
-  void FollowLanguage();
 
   // Found on the bar and below it on first use.
   engine::ui::TweenAlpha* fadeTween();
