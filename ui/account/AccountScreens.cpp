@@ -7,12 +7,12 @@
 
 #include "engine/i18n/Localization.h"
 #include "engine/ui/Build.h"
+#include "engine/ui/ShrinkToFit.h"
 #include "engine/ui/UITweens.h"
 #include "theme/ThemeSpriteColorBinding.h"
 #include "ui/account/AccountPanel_Right.h"
 #include "ui/account/EditInfoPanel.h"
 #include "ui/account/MainMenu_Left.h"
-#include "engine/ui/ShrinkToFit.h"
 #include "ui/account/SoundSlider.h"
 #include "ui/account/SupportPanel.h"
 #include "ui/account/ThemeButton.h"
