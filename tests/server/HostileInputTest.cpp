@@ -63,8 +63,9 @@ TEST_F(HostileInputTest, RoomNamesThatWouldRearrangeTheRoomListAreRefused) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    const std::string topic = "rooms:r" + std::to_string(++n);
-    auto reply = ReplyOf(a.Join(topic, RoomMeta("r" + std::to_string(n), c.name)));
+    const std::string room  = std::string("r").append(std::to_string(++n));
+    const std::string topic = "rooms:" + room;
+    auto reply = ReplyOf(a.Join(topic, RoomMeta(room, c.name)));
     EXPECT_EQ(reply["status"], c.opens ? "ok" : "error") << c.name;
     a.Send(topic, "phx_leave");
   }
