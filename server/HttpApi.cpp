@@ -7,6 +7,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace server {
@@ -39,7 +40,13 @@ struct SecretText {
 
 }  // namespace
 
-HttpApi::HttpApi(Accounts& accounts, Offload offload) : accounts_(accounts), offload_(std::move(offload)) {
+HttpApi::HttpApi(Accounts& accounts, Offload offload, const Scheduler* clock)
+    : accounts_(accounts), offload_(std::move(offload)) {
+  if (clock) {
+    auto perHour   = [](int n) { return RateRule{static_cast<double>(std::max(1, n / 6)), n / 3600.0}; };
+    guests_        = std::make_unique<RateLimiter>(*clock, perHour(accounts_.settings().guestsPerAddressPerHour));
+    registrations_ = std::make_unique<RateLimiter>(*clock, perHour(accounts_.settings().registrationsPerAddressPerHour));
+  }
   if (!offload_) offload_ = [](std::function<void()> work, std::function<void()> then) {
     work();
     then();
@@ -93,8 +100,19 @@ void HttpApi::Handle(const HttpRequest& request, std::function<void(HttpResponse
   }
 }
 
+std::optional<HttpResponse> HttpApi::Limited(std::unique_ptr<RateLimiter>& limit, const HttpRequest& request,
+                                             const char* what) {
+  if (!limit || request.peer.empty() || limit->TryTake(request.peer)) return std::nullopt;
+  std::int64_t waitS = std::max<std::int64_t>(1, (std::min<std::int64_t>(limit->WaitMs(request.peer), 86'400'000) + 999) / 1000);
+  Log(LogLevel::Info, std::string("too many ") + what + " from " + request.peer);
+  HttpResponse r = JsonError(429, std::string("too many ") + what + ", try again later");
+  r.headers.emplace_back("Retry-After", std::to_string(waitS));
+  return r;
+}
+
 HttpResponse HttpApi::GuestGenerate(const HttpRequest& request) {
   if (!ParseObject(request.body)) return JsonError(400, "body must be a JSON object");
+  if (auto refused = Limited(guests_, request, "guest accounts")) return *refused;
   IssuedToken issued = accounts_.CreateGuest();
   Log(LogLevel::Info, "guest account " + std::to_string(issued.id) + " created");
   return JsonResponse(200, {{"device_token", issued.token}});
@@ -123,6 +141,7 @@ HttpResponse HttpApi::PortalGet(std::string_view query) {
 }
 
 void HttpApi::PortalPost(const HttpRequest& request, std::function<void(HttpResponse)> done) {
+  if (auto refused = Limited(registrations_, request, "registration attempts")) return done(*refused);
   Params     form  = ParseParams(request.body);
   auto       token = Param(form, "token");
   auto       id    = token ? accounts_.Authenticate(*token) : std::nullopt;

@@ -3,6 +3,7 @@
 // portal. The transport turns Beast messages into these records and back.
 #include "server/Accounts.h"
 #include "server/Portal.h"
+#include "server/RateLimit.h"
 
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@ struct HttpRequest {
   std::string method;  // upper case, as sent
   std::string target;  // path and query
   std::string body;
+  std::string peer = {};  // the client's address, for limits per address; empty when unknown
 };
 
 struct HttpResponse {
@@ -30,7 +32,8 @@ class HttpApi {
   // takes tens of milliseconds and must not stall the sockets.
   using Offload = std::function<void(std::function<void()> work, std::function<void()> then)>;
 
-  explicit HttpApi(Accounts& accounts, Offload offload = nullptr);  // null offload: run inline
+  // Null offload: run inline. Without a clock nothing is limited per address.
+  explicit HttpApi(Accounts& accounts, Offload offload = nullptr, const Scheduler* clock = nullptr);
 
   void Handle(const HttpRequest& request, std::function<void(HttpResponse)> done);
 
@@ -45,8 +48,13 @@ class HttpApi {
   void         FinishRegistration(AccountId id, PortalForm again, const std::string& hash, bool hashed,
                                   const std::string& guestName, const std::function<void(HttpResponse)>& done);
 
-  Accounts& accounts_;
-  Offload   offload_;
+  // A refusal when `peer` has used up `limit`, else nothing.
+  std::optional<HttpResponse> Limited(std::unique_ptr<RateLimiter>& limit, const HttpRequest& request, const char* what);
+
+  Accounts&                    accounts_;
+  Offload                      offload_;
+  std::unique_ptr<RateLimiter> guests_;         // per address
+  std::unique_ptr<RateLimiter> registrations_;  // per address
 };
 
 }  // namespace server

@@ -73,8 +73,8 @@ class Match : public std::enable_shared_from_this<Match> {
   void Apply(const ZKMove& move);
   // winner: seat index, or -1 for a draw; `scored` false for a game that ends as no contest.
   void End(int winner, const std::string& why, bool scored = true);
-  void PushSeat(int seat, const std::string& event, const Json& payload);
-  void PushBoth(const std::string& event, const Json& payload);
+  void PushSeat(int seat, const std::string& event, const Json& payload, Delivery delivery = Delivery::Always);
+  void PushBoth(const std::string& event, const Json& payload, Delivery delivery = Delivery::Always);
   void MaybeForget();
 
   Matches&            hub_;
@@ -299,7 +299,7 @@ Json Match::ChatLine(int seat, const Json& payload) {
   entry.Chat.Message   = std::move(text);
   entry.Chat.Timestamp = QXNetwork::DateTime{std::chrono::sys_seconds(std::chrono::seconds(hub_.accounts_.now()))};
   entry.Player         = seats_[seat].player;  // from the socket's seat, never from the payload
-  PushBoth("on_chat", QXNetwork::ToJson(entry));
+  PushBoth("on_chat", QXNetwork::ToJson(entry), Delivery::IfRoom);
   return OkReply();
 }
 
@@ -383,16 +383,16 @@ void Match::End(int winner, const std::string& why, bool scored) {
   MaybeForget();
 }
 
-void Match::PushSeat(int seat, const std::string& event, const Json& payload) {
+void Match::PushSeat(int seat, const std::string& event, const Json& payload, Delivery delivery) {
   // Copied: a push may fail a socket, which drops its channels.
   std::vector<MatchChannel*> targets(seats_[seat].channels.begin(), seats_[seat].channels.end());
   for (MatchChannel* c : targets)
-    if (seats_[seat].channels.count(c)) c->outlet().Push(event, payload);
+    if (seats_[seat].channels.count(c)) c->outlet().Push(event, payload, delivery);
 }
 
-void Match::PushBoth(const std::string& event, const Json& payload) {
-  PushSeat(0, event, payload);
-  PushSeat(1, event, payload);
+void Match::PushBoth(const std::string& event, const Json& payload, Delivery delivery) {
+  PushSeat(0, event, payload, delivery);
+  PushSeat(1, event, payload, delivery);
 }
 
 Matches::Matches(Accounts& accounts, ChannelRegistry& registry, Scheduler& scheduler, ServerBot& bot)

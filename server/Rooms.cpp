@@ -47,7 +47,7 @@ class RoomsLobby final : public Channel {
     for (const std::string& id : hub_.order_)
       if (auto it = hub_.rooms_.find(id); it != hub_.rooms_.end() && it->second.joiner == 0)
         list.rooms.push_back(Rooms::Listed(it->second.room));
-    outlet_->Push("room_list", QXNetwork::ToJson(list));
+    outlet_->Push("room_list", QXNetwork::ToJson(list), Delivery::IfRoom);
     return OkReply();
   }
   ChannelOutlet& outlet() { return *outlet_; }
@@ -99,7 +99,7 @@ QXNetwork::Room Rooms::Listed(const QXNetwork::Room& room) {
 
 void Rooms::Broadcast(const std::string& event, const Json& payload) {
   std::vector<RoomsLobby*> targets(lobbies_.begin(), lobbies_.end());
-  for (RoomsLobby* lobby : targets) lobby->outlet().Push(event, payload);
+  for (RoomsLobby* lobby : targets) lobby->outlet().Push(event, payload, Delivery::IfRoom);
 }
 
 JoinOutcome Rooms::Join(const JoinRequest& request) {

@@ -32,7 +32,7 @@ struct Services {
         spectators(registry, matches),
         matchmaking(accounts, registry, *scheduler, matches),
         rooms(accounts, registry, matches),
-        http(accounts, std::move(offload)) {
+        http(accounts, std::move(offload), scheduler.get()) {
     // A game the last run left open ends now, as no contest.
     matches.SettleInterrupted();
     globals.SetMetricsSource([this] { return QXNetwork::OnlineMetrics{matchmaking.queued(), rooms.open()}; });

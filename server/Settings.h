@@ -46,8 +46,19 @@ struct ServerSettings {
   std::size_t maxHttpBodyBytes      = 16 * 1024;
   std::size_t maxChannelsPerSocket  = 16;
   std::size_t maxQueuedFrames       = 1024;  // a socket that reads slower than this is dropped
+  std::size_t maxQueuedBytes        = 1 << 20;  // the same in bytes; chat and lists go past half of it
   std::size_t maxConnections        = 10000;
   int         httpTimeoutS          = 30;
+
+  // Fair share between peers.
+  std::size_t maxConnectionsPerAddress = 64;  // open connections of one address, handshakes included
+  std::size_t maxSocketsPerAccount     = 8;   // open WebSockets of one account
+  int         socketJoinS              = 10;  // a WebSocket that joins nothing in this time is closed
+  int         socketIdleS              = 90;  // and one that sends nothing (not even a heartbeat)
+  int         guestsPerAddressPerHour  = 60;
+  int         registrationsPerAddressPerHour = 20;
+  int         chatBurst                = 5;   // chat lines sent at once, then
+  int         chatLinesPerMinute       = 20;
 
   static QXNetwork::Configuration DefaultServerConfiguration();
 };
@@ -56,5 +67,7 @@ struct ServerSettings {
 // naming the file and the member that is wrong.
 void LoadSettingsFile(const std::string& path, ServerSettings& settings);
 void ApplySettingsJson(const Json& json, ServerSettings& settings);
+// One line per setting of the file: its name, what it does and its default.
+std::string SettingsHelp();
 
 }  // namespace server

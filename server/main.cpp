@@ -26,9 +26,12 @@ using namespace server;
 namespace {
 
 void Usage() {
-  std::cerr << "usage: vesk-server [--listen ADDR] [--port N] [--db PATH] [--tls-cert FILE --tls-key FILE]"
+  std::cerr << "usage: vesk-server [--listen ADDR] [--port N] [--db PATH] [--init] [--tls-cert FILE --tls-key FILE]"
                " [--settings FILE]\n"
-               "       vesk-server --revoke-tokens-of USERNAME [--db PATH]\n";
+               "       vesk-server --revoke-tokens-of USERNAME [--db PATH]\n"
+               "  --init  create the database when its file is missing or empty\n"
+               "settings file (JSON object; every member optional, default in brackets):\n"
+            << SettingsHelp();
 }
 
 // One-shot administration instead of serving.
