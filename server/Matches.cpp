@@ -295,6 +295,12 @@ Json Match::ChatLine(int seat, const Json& payload) {
   if (CodePoints(text) > static_cast<std::size_t>(hub_.accounts_.settings().maxChatLength))
     return ErrorReply(BackendDomain, "message too long");
   if (HasLayoutControls(text)) return ErrorReply(BackendDomain, "message has control characters");
+  const std::string who = std::to_string(seats_[seat].id);
+  if (!hub_.chat_.TryTake(who)) {
+    std::int64_t waitMs = hub_.chat_.WaitMs(who);
+    return ErrorReply(BackendDomain, "too many messages, wait " + std::to_string((waitMs + 999) / 1000) + " s",
+                      {{"retry_after_ms", waitMs}});
+  }
   QXNetwork::ChatEntry entry;
   entry.Chat.Message   = std::move(text);
   entry.Chat.Timestamp = QXNetwork::DateTime{std::chrono::sys_seconds(std::chrono::seconds(hub_.accounts_.now()))};
@@ -340,7 +346,12 @@ void Match::End(int winner, const std::string& why, bool scored) {
   std::array<std::optional<Glicko>, 2> before{}, after{};
   const bool rated = scored && kind_ == GameKind::Ranked && seats_[0].human() && seats_[1].human();
   if (rated) {
-    for (int i = 0; i < 2; ++i) before[i] = hub_.accounts_.Rating(seats_[i].id);
+    try {
+      for (int i = 0; i < 2; ++i) before[i] = hub_.accounts_.Rating(seats_[i].id);
+    } catch (const std::exception& e) {
+      Log(LogLevel::Error, "ratings of game " + game_.id.value_or("") + " unreadable, it ends unrated: " + e.what());
+      before = {};
+    }
     if (before[0] && before[1])
       for (int i = 0; i < 2; ++i) {
         double score = winner < 0 ? 0.5 : winner == i ? 1.0 : 0.0;
@@ -363,7 +374,7 @@ void Match::End(int winner, const std::string& why, bool scored) {
     r.ratingDelta = after[i] && before[i] ? static_cast<int>(std::lround(after[i]->rating) - std::lround(before[i]->rating)) : 0;
     r.rematchAvailable = scored && seats_[1 - i].present() && seats_[i].present();
   }
-  if (!hub_.accounts_.SettleGame(*game_.id, settle, why)) Log(LogLevel::Error, "a finished game was already settled");
+  hub_.Settle(*game_.id, std::move(settle), why);
   rematchDone_ = !results[0].rematchAvailable || !results[1].rematchAvailable;
   for (int i = 0; i < 2; ++i) {
     seats_[i].result = results[i];
@@ -396,7 +407,8 @@ void Match::PushBoth(const std::string& event, const Json& payload, Delivery del
 }
 
 Matches::Matches(Accounts& accounts, ChannelRegistry& registry, Scheduler& scheduler, ServerBot& bot)
-    : accounts_(accounts), scheduler_(scheduler), bot_(bot) {
+    : accounts_(accounts), scheduler_(scheduler), bot_(bot),
+      chat_(scheduler, RateRule{static_cast<double>(accounts.settings().chatBurst), accounts.settings().chatLinesPerMinute / 60.0}) {
   registry.Register(kPrefix, [this](const JoinRequest& request) { return Join(request); });
 }
 
@@ -434,9 +446,40 @@ int Matches::SettleInterrupted() {
   for (const RunningGame& g : accounts_.RunningGames()) {
     std::vector<SeatSettlement> refund{{g.white, g.cost, std::nullopt, false, false},
                                        {g.black, g.cost, std::nullopt, false, false}};
-    if (accounts_.SettleGame(g.id, refund, "interrupted")) ++settled;
+    if (!accounts_.SettleGame(g.id, refund, "interrupted")) continue;
+    ++settled;
+    Log(LogLevel::Info, "game " + g.id + " left open by the last run ends as no contest; " + std::to_string(g.cost) +
+                            " coins back to each player");
   }
   return settled;
+}
+
+// The result stands for the players at once; the store gets it as soon as it takes writes
+// again. A restart before that refunds the game, as for any game left open.
+void Matches::Settle(const std::string& gameId, std::vector<SeatSettlement> seats, const std::string& why) {
+  try {
+    if (!accounts_.SettleGame(gameId, seats, why)) Log(LogLevel::Error, "game " + gameId + " was already settled");
+    else Log(LogLevel::Info, "game " + gameId + " settled: " + why);
+  } catch (const std::exception& e) {
+    Log(LogLevel::Error, "settling game " + gameId + " failed, retrying: " + e.what());
+    unsettled_.push_back(Unsettled{gameId, std::move(seats), why});
+    if (!settleRetry_.pending()) settleRetry_.Start(kSettleRetry, [this] { RetrySettlements(); });
+  }
+}
+
+void Matches::RetrySettlements() {
+  while (!unsettled_.empty()) {
+    Unsettled& u = unsettled_.front();
+    try {
+      accounts_.SettleGame(u.gameId, u.seats, u.why);
+      Log(LogLevel::Info, "game " + u.gameId + " settled after the store came back");
+    } catch (const std::exception& e) {
+      Log(LogLevel::Error, "settling game " + u.gameId + " failed again: " + e.what());
+      settleRetry_.Start(kSettleRetry, [this] { RetrySettlements(); });
+      return;
+    }
+    unsettled_.pop_front();
+  }
 }
 
 void Matches::Remove(const std::string& gameId) {

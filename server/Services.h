@@ -24,7 +24,7 @@ struct Services {
   Services(ServerSettings s, std::shared_ptr<Scheduler> sched, HttpApi::Offload offload, Accounts::Now now = nullptr)
       : settings(std::move(s)),
         scheduler(std::move(sched)),
-        store(settings.dbPath),
+        store(settings.dbPath, settings.initDb),
         accounts(store, settings, std::move(now)),
         globals(accounts, registry),
         bot(*scheduler, offload, settings),

@@ -17,6 +17,7 @@ struct ServerSettings {
   std::string   dbPath = "vesk-server.db";
   std::string   tlsCert;
   std::string   tlsKey;
+  bool          initDb = false;  // --init: create the database in an existing empty file
 
   // Game data sent to clients.
   QXNetwork::Configuration configuration = DefaultServerConfiguration();

@@ -9,7 +9,10 @@ class SqliteStore final : public Store {
  public:
   static constexpr int kSchemaVersion = 2;
 
-  explicit SqliteStore(const std::string& path);  // ":memory:" for tests
+  // ":memory:" for tests. A missing file is created; one that exists but is empty only with
+  // `initEmpty`, and one of another program's tables never: either would start with no
+  // accounts and make every player a new guest.
+  explicit SqliteStore(const std::string& path, bool initEmpty = false);
 
   AccountId                         CreateGuest(const NewGuest& guest) override;
   std::optional<AccountId>          FindByTokenHash(const std::string& tokenHash) override;
@@ -35,6 +38,7 @@ class SqliteStore final : public Store {
   int schemaVersion();
 
  private:
+  SqliteStore(const std::string& path, bool initEmpty, bool existed);
   void Migrate();
   bool NameTaken(AccountId self, const std::string& key);
 

@@ -46,6 +46,10 @@ bool ParseArgs(int argc, char** argv, ServerSettings& settings, AdminCommand& ad
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return false;
+    if (arg == "--init") {
+      settings.initDb = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       std::cerr << "vesk-server: " << arg << " needs a value\n";
       return false;
@@ -188,7 +192,15 @@ int main(int argc, char** argv) {
     });
     std::signal(SIGPIPE, SIG_IGN);
 
-    ioc.run();
+    // A handler that throws past its own checks is logged; the games go on.
+    for (;;) {
+      try {
+        ioc.run();
+        break;
+      } catch (const std::exception& e) {
+        Log(LogLevel::Error, std::string("handler failed: ") + e.what());
+      }
+    }
     hashing.join();
     Log(LogLevel::Info, "stopped");
   } catch (const std::exception& e) {

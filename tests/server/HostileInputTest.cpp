@@ -111,3 +111,21 @@ TEST_F(HostileInputTest, MadeUpAdvertIdsEarnCoinsOnlyUpToTheDailyAllowance) {
   EXPECT_EQ(watch()["response"]["credited"], true);
   EXPECT_EQ(Coins(a), start + (cap + 1) * reward);
 }
+
+TEST_F(HostileInputTest, AChatFloodIsCutOffWithTheWaitAndEarnedBackOverTime) {
+  Online a = Player(), b = Player();
+  Table  t     = Start(a, b);
+  auto   say   = [&](Online& p) { return ReplyOf(p.Send(t.topic, "chat", {{"message", "spam"}})); };
+  const int burst = services->settings.chatBurst;
+  for (int i = 0; i < burst; ++i) ASSERT_EQ(say(*t.white)["status"], "ok") << i;
+  EXPECT_EQ(CountOf(t.black->client->Take(), "on_chat"), burst);
+  for (int i = 0; i < 50; ++i) {
+    Json refused = say(*t.white);
+    ASSERT_EQ(refused["status"], "error") << i;
+    EXPECT_GT(refused["response"]["info"]["retry_after_ms"].get<int>(), 0);
+  }
+  EXPECT_EQ(CountOf(t.black->client->Take(), "on_chat"), 0) << "refused lines reach nobody";
+  EXPECT_EQ(say(*t.black)["status"], "ok") << "the flood spends only the sender's allowance";
+  scheduler->Advance(server::Millis(60'000 / services->settings.chatLinesPerMinute));
+  EXPECT_EQ(say(*t.white)["status"], "ok");
+}
