@@ -1,6 +1,7 @@
 #include "server/Server.h"
 
 #include "server/Log.h"
+#include "server/OutQueue.h"
 #include "server/PhoenixSocket.h"
 #include "server/Url.h"
 
@@ -141,6 +142,7 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
       : server_(std::move(server)), admitted_(std::move(admitted)), account_(std::move(account)), ws_(std::move(stream)),
         socket_(server_->registry, SocketIdentity{id}, SocketLimits{server_->settings.maxChannelsPerSocket},
                 [this](std::string text, Delivery delivery) { Queue(std::move(text), delivery); }),
+        queue_(server_->settings.maxQueuedBytes, server_->settings.maxQueuedFrames),
         watch_(ws_.get_executor()) {
     server_->live.insert(this);
   }
@@ -209,49 +211,32 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
     });
   }
 
-  // Frames wait here while the peer reads. Chat, lists and counts (IfRoom) stop at half the
-  // budget and are the first to go when a frame that decides a game needs the room, so a
-  // player whose link is slow never loses a game for frames that others caused. Only when
-  // its own game's frames fill the budget is the socket closed.
   void Queue(std::string text, Delivery delivery) {
     if (closing_ || overflowed_) return;
-    const auto& s        = server_->settings;
-    auto        fits     = [&](std::size_t bytes, std::size_t frames) {
-      return queuedBytes_ + text.size() <= bytes && queue_.size() < frames;
-    };
-    bool        idle     = queue_.empty();
-    if (!idle && delivery == Delivery::IfRoom && !fits(s.maxQueuedBytes / 2, s.maxQueuedFrames / 2)) {
-      if (dropped_++ == 0) Log(LogLevel::Info, "socket reads slowly: chat and lists are dropped for it");
-      return;
+    bool idle = queue_.empty();
+    switch (queue_.Push(std::move(text), delivery)) {
+      case OutQueue::Outcome::Queued:
+        if (idle) Write();
+        return;
+      case OutQueue::Outcome::Dropped:
+        if (queue_.dropped() == 1) Log(LogLevel::Info, "socket reads slowly: chat and lists are dropped for it");
+        return;
+      case OutQueue::Outcome::Overflow:
+        Log(LogLevel::Warn, "socket dropped: it does not read its own game's frames");
+        // Queue runs inside the protocol code; closing there would pull channels from under it.
+        overflowed_ = true;
+        net::post(ws_.get_executor(), [self = this->shared_from_this()] {
+          self->CloseWith(websocket::close_reason(kPolicy, "reads too slowly"));
+        });
+        return;
     }
-    if (!idle && !fits(s.maxQueuedBytes, s.maxQueuedFrames)) {
-      // The front frame is being written: it stays.
-      auto first = std::remove_if(std::next(queue_.begin()), queue_.end(),
-                                  [](const Queued& q) { return q.delivery == Delivery::IfRoom; });
-      for (auto it = first; it != queue_.end(); ++it) queuedBytes_ -= it->text.size();
-      dropped_ += static_cast<std::size_t>(queue_.end() - first);
-      queue_.erase(first, queue_.end());
-    }
-    if (!idle && !fits(s.maxQueuedBytes, s.maxQueuedFrames)) {
-      Log(LogLevel::Warn, "socket dropped: it does not read its own game's frames");
-      // Queue runs inside the protocol code; closing there would pull channels from under it.
-      overflowed_ = true;
-      net::post(ws_.get_executor(), [self = this->shared_from_this()] {
-        self->CloseWith(websocket::close_reason(kPolicy, "reads too slowly"));
-      });
-      return;
-    }
-    queuedBytes_ += text.size();
-    queue_.push_back(Queued{std::move(text), delivery});
-    if (idle) Write();
   }
 
   void Write() {
     ws_.text(true);
-    ws_.async_write(net::buffer(queue_.front().text), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+    ws_.async_write(net::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->Fail(ec, "websocket write");
-      self->queuedBytes_ -= self->queue_.front().text.size();
-      self->queue_.pop_front();
+      self->queue_.Pop();
       if (!self->queue_.empty() && !self->closing_) self->Write();
     });
   }
@@ -261,14 +246,8 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
     closing_ = true;
     watch_.cancel();
     socket_.HandleClosed();
-    queue_.clear();
-    queuedBytes_ = 0;
+    queue_.Clear();
   }
-
-  struct Queued {
-    std::string text;
-    Delivery    delivery;
-  };
 
   std::shared_ptr<Server::Impl> server_;
   Admitted                      admitted_;
@@ -276,9 +255,7 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
   websocket::stream<Stream>     ws_;
   beast::flat_buffer            buffer_;
   PhoenixSocket                 socket_;
-  std::deque<Queued>            queue_;
-  std::size_t                   queuedBytes_ = 0;
-  std::size_t                   dropped_     = 0;
+  OutQueue                      queue_;
   net::steady_timer             watch_;
   Clock::time_point             opened_, lastHeard_;
   bool                          joined_     = false;
