@@ -95,8 +95,11 @@ void HttpApi::Handle(const HttpRequest& request, std::function<void(HttpResponse
       done(JsonError(404, "not found"));
     }
   } catch (const std::exception& e) {
+    // Nearly always the store (a full disk, a damaged file): worth trying again later.
     Log(LogLevel::Error, std::string("http handler failed: ") + e.what());
-    done(JsonError(500, "internal error"));
+    HttpResponse r = JsonError(503, "the server cannot do this now, try again later");
+    r.headers.emplace_back("Retry-After", "30");
+    done(std::move(r));
   }
 }
 
