@@ -45,7 +45,7 @@ struct Closable {
 void Fail(const beast::error_code& ec, std::string_view step) {
   bool routine = ec == net::error::eof || ec == net::error::operation_aborted || ec == net::error::connection_reset ||
                  ec == net::error::broken_pipe || ec == beast::error::timeout || ec == websocket::error::closed ||
-                 ec == http::error::end_of_stream || ec == ssl::error::stream_truncated;
+                 ec == http::error::end_of_stream || ec == http::error::partial_message || ec == ssl::error::stream_truncated;
   Log(routine ? LogLevel::Debug : LogLevel::Warn, std::string(step) + " failed: " + ec.message());
 }
 
