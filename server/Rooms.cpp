@@ -78,7 +78,11 @@ class RoomChannel final : public Channel {
   std::shared_ptr<ChannelOutlet> outlet_;
 };
 
-Rooms::Rooms(Accounts& accounts, ChannelRegistry& registry, Matches& matches) : accounts_(accounts), matches_(matches) {
+Rooms::Rooms(Accounts& accounts, ChannelRegistry& registry, Matches& matches, const Scheduler& clock)
+    : accounts_(accounts),
+      matches_(matches),
+      passwordTries_(clock, RateRule{static_cast<double>(accounts.settings().roomPasswordTries),
+                                     1.0 / std::max(1, accounts.settings().roomPasswordCooldownS)}) {
   registry.Register(kPrefix, [this](const JoinRequest& request) { return Join(request); });
 }
 
@@ -151,10 +155,20 @@ JoinOutcome Rooms::Enter(const JoinRequest& request, const std::string& id) {
   if (!profile) return {ErrorReply(BackendDomain, "no such account"), nullptr};
   if (profile->coins < Cost()) return {ErrorReply(Room_InsufficientFunds, "not enough coins"), nullptr};
   if (open.room.password) {
+    // Guessing is slowed per player and room: a few tries, then one per cool-down.
+    const std::string tries = std::to_string(who) + "/" + id;
+    if (!passwordTries_.CanTake(tries)) {
+      std::int64_t waitMs = passwordTries_.WaitMs(tries);
+      return {ErrorReply(Room_WrongPassword, "too many wrong passwords, wait " + std::to_string((waitMs + 999) / 1000) + " s",
+                         {{"retry_after_ms", waitMs}}),
+              nullptr};
+    }
     auto typed = request.payload.find("password");
     if (typed == request.payload.end() || !typed->is_string() ||
-        !SamePassword(typed->get_ref<const std::string&>(), *open.room.password))
+        !SamePassword(typed->get_ref<const std::string&>(), *open.room.password)) {
+      passwordTries_.Charge(tries);
       return {ErrorReply(Room_WrongPassword, "wrong password"), nullptr};
+    }
   }
 
   const bool   openerWhite = open.room.color != "black";

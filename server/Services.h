@@ -31,7 +31,7 @@ struct Services {
         matches(accounts, registry, *scheduler, bot),
         spectators(registry, matches),
         matchmaking(accounts, registry, *scheduler, matches),
-        rooms(accounts, registry, matches),
+        rooms(accounts, registry, matches, *scheduler),
         http(accounts, std::move(offload), scheduler.get()) {
     // A game the last run left open ends now, as no contest.
     matches.SettleInterrupted();

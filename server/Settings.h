@@ -60,6 +60,8 @@ struct ServerSettings {
   int         registrationsPerAddressPerHour = 20;
   int         chatBurst                = 5;   // chat lines sent at once, then
   int         chatLinesPerMinute       = 20;
+  int         roomPasswordTries        = 5;   // wrong room passwords in a row, then
+  int         roomPasswordCooldownS    = 30;  // one more try each this many seconds
 
   static QXNetwork::Configuration DefaultServerConfiguration();
 };

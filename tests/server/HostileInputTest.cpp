@@ -129,3 +129,27 @@ TEST_F(HostileInputTest, AChatFloodIsCutOffWithTheWaitAndEarnedBackOverTime) {
   scheduler->Advance(server::Millis(60'000 / services->settings.chatLinesPerMinute));
   EXPECT_EQ(say(*t.white)["status"], "ok");
 }
+
+TEST_F(HostileInputTest, GuessingARoomPasswordIsSlowedPerPlayerAndRoom) {
+  Online opener = Player(), guesser = Player(), friendly = Player();
+  Json   meta   = RoomMeta("locked", "Locked");
+  meta["meta"]["password"] = "4711";
+  ASSERT_EQ(ReplyOf(opener.Join("rooms:locked", meta))["status"], "ok");
+  auto attempt = [](Online& who, const std::string& password) {
+    return ReplyOf(who.Join("rooms:locked", {{"password", password}}));
+  };
+  const int tries = services->settings.roomPasswordTries;
+  for (int i = 0; i < tries; ++i) {
+    Json wrong = attempt(guesser, std::to_string(1000 + i));
+    EXPECT_EQ(wrong["response"]["code"], 206) << i;
+    EXPECT_EQ(wrong["response"]["reason"], "wrong password") << i;
+  }
+  Json held = attempt(guesser, "4711");
+  EXPECT_EQ(held["status"], "error") << "even the right one waits out the cool-down";
+  EXPECT_EQ(held["response"]["code"], 206);
+  EXPECT_GT(held["response"]["info"]["retry_after_ms"].get<int>(), 0);
+  scheduler->Advance(std::chrono::seconds(services->settings.roomPasswordCooldownS));
+  EXPECT_EQ(attempt(guesser, "0000")["response"]["reason"], "wrong password") << "one more try after the cool-down";
+  EXPECT_EQ(attempt(guesser, "4711")["response"]["code"], 206);
+  EXPECT_EQ(attempt(friendly, "4711")["status"], "ok") << "another player is not held back";
+}
