@@ -249,11 +249,12 @@ void Match::Apply(const ZKMove& move) {
 
 void Match::StartTurn() {
   const int toMove = SeatOf(ZKGameState_turnColor(&state_));
-  if (timeLimitS_ > 0)
-    turnTimer_.Start(Millis(1000LL * timeLimitS_), [this, toMove] {
-      auto keep = shared_from_this();
-      if (!ended_) End(1 - toMove, "time");
-    });
+  // Without a time limit the side that stops moving still loses, after a long while.
+  const bool timed = timeLimitS_ > 0;
+  turnTimer_.Start(Millis(1000LL * (timed ? timeLimitS_ : hub_.accounts_.settings().inactiveTurnS)), [this, toMove, timed] {
+    auto keep = shared_from_this();
+    if (!ended_) End(1 - toMove, timed ? "time" : "inactive");
+  });
   if (!seats_[toMove].human()) BotTurn();
 }
 

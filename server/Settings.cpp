@@ -93,6 +93,7 @@ const std::vector<Entry>& Entries() {
       Number("leaderboard_size", &S::leaderboardSize, 0, 1000, "places on the leaderboard"),
       Number("leaderboard_refresh_seconds", &S::leaderboardRefreshS, 1, 86400, "leaderboard recomputed this often"),
       Number("ranked_time_limit_seconds", &S::rankedTimeLimitS, 0, 3600, "seconds per turn in matchmaking games"),
+      Number("inactive_turn_seconds", &S::inactiveTurnS, 1, 7 * 86400, "in games without a time limit, a player who does not move this long loses"),
       Number("disconnect_grace_seconds", &S::disconnectGraceS, 0, 3600, "a player gone longer than this loses"),
       Number("match_join_seconds", &S::matchJoinS, 1, 3600, "both sides of a match found must join within this"),
       Number("matchmaking_window", &S::matchmakingWindow, 0, 10000, "rating distance paired at once"),

@@ -31,6 +31,7 @@ struct ServerSettings {
   // Online games.
   int rankedTimeLimitS     = 30;    // seconds per turn in matchmaking games
   int disconnectGraceS     = 30;    // a player gone longer than this loses
+  int inactiveTurnS        = 600;   // in a game without a time limit, a player who does not move
   int matchJoinS           = 15;    // both sides of a match found must join within this
   int matchmakingWindow    = 100;   // rating distance paired at once
   int matchmakingGrowth    = 25;    // added to the distance per second of waiting
