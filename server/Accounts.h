@@ -51,6 +51,7 @@ class Accounts {
   std::optional<std::string> UpdateUsername(AccountId id, const std::string& name);  // refusal reason
   bool                       AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
   StoreOutcome               Register(AccountId id, const Registration& registration);
+  bool UsernameTaken(AccountId self, const std::string& name) { return store_.UsernameTaken(self, name); }
   // Takes the places again and pushes the board when any place moved, or always after a
   // game changed ratings (the board shows them even when every place stays).
   bool                       RefreshLeaderboard(bool ratingsChanged = false);

@@ -169,7 +169,17 @@ void HttpApi::PortalPost(const HttpRequest& request, std::function<void(HttpResp
     again.error = "The " + *badPass + ".";
   else if (password->text != confirm.text)
     again.error = "The two passwords differ.";
+  // Hashing is the one slow step: only a form that can succeed gets it, and only while
+  // few wait for it.
+  if (again.error.empty() && accounts_.UsernameTaken(*id, again.username)) again.error = "That user name is taken.";
   if (!again.error.empty()) return done(HtmlResponse(400, RenderPortalForm(again, account->username.value_or(""))));
+  if (hashing_ >= accounts_.settings().maxPendingHashes) {
+    Log(LogLevel::Warn, "registration refused: too many passwords waiting to be hashed");
+    HttpResponse busy = HtmlResponse(503, RenderPortalPage("Try again later", "The server is busy; try again in a minute."));
+    busy.headers.emplace_back("Retry-After", "60");
+    return done(std::move(busy));
+  }
+  ++hashing_;
 
   auto hash = std::make_shared<std::string>();
   auto ok   = std::make_shared<bool>(false);
@@ -181,6 +191,7 @@ void HttpApi::PortalPost(const HttpRequest& request, std::function<void(HttpResp
         if (*ok) *hash = out;
       },
       [this, id = *id, again, hash, ok, guestName = account->username.value_or(""), done]() mutable {
+        --hashing_;
         try {
           FinishRegistration(id, again, *hash, *ok, guestName, done);
         } catch (const std::exception& e) {

@@ -55,6 +55,7 @@ class HttpApi {
   Offload                      offload_;
   std::unique_ptr<RateLimiter> guests_;         // per address
   std::unique_ptr<RateLimiter> registrations_;  // per address
+  std::size_t                  hashing_ = 0;    // passwords handed to the offload, not back yet
 };
 
 }  // namespace server

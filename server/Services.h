@@ -19,9 +19,10 @@
 namespace server {
 
 struct Services {
-  // `offload` runs slow work (password hashing, the bot's search) off the server thread;
-  // null runs it inline.
-  Services(ServerSettings s, std::shared_ptr<Scheduler> sched, HttpApi::Offload offload, Accounts::Now now = nullptr)
+  // `offload` runs slow work (the bot's search, and password hashing unless `hashing` is
+  // given) off the server thread; null runs it inline.
+  Services(ServerSettings s, std::shared_ptr<Scheduler> sched, HttpApi::Offload offload, Accounts::Now now = nullptr,
+           HttpApi::Offload hashing = nullptr)
       : settings(std::move(s)),
         scheduler(std::move(sched)),
         store(settings.dbPath, settings.initDb),
@@ -32,7 +33,7 @@ struct Services {
         spectators(registry, matches),
         matchmaking(accounts, registry, *scheduler, matches),
         rooms(accounts, registry, matches, *scheduler),
-        http(accounts, std::move(offload), scheduler.get()) {
+        http(accounts, hashing ? std::move(hashing) : std::move(offload), scheduler.get()) {
     // A game the last run left open ends now, as no contest.
     matches.SettleInterrupted();
     globals.SetMetricsSource([this] { return QXNetwork::OnlineMetrics{matchmaking.queued(), rooms.open()}; });

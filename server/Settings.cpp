@@ -121,6 +121,7 @@ const std::vector<Entry>& Entries() {
       Number("socket_join_seconds", &S::socketJoinS, 1, 3600, "a WebSocket that joins no topic in this time is closed"),
       Number("socket_idle_seconds", &S::socketIdleS, 1, 86400, "a WebSocket that sends nothing in this time is closed"),
       Number("guests_per_address_per_hour", &S::guestsPerAddressPerHour, 1, 1 << 20, "guest accounts one address may create"),
+      Number("max_pending_password_hashes", &S::maxPendingHashes, 1, 100000, "registrations waiting for their password hash; more are told to come back"),
       Number("registrations_per_address_per_hour", &S::registrationsPerAddressPerHour, 1, 1 << 20, "registration attempts of one address"),
   };
   return entries;

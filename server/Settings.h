@@ -59,6 +59,7 @@ struct ServerSettings {
   int         socketIdleS              = 90;  // and one that sends nothing (not even a heartbeat)
   int         guestsPerAddressPerHour  = 60;
   int         registrationsPerAddressPerHour = 20;
+  std::size_t maxPendingHashes         = 32;  // registrations waiting for their password hash
   int         chatBurst                = 5;   // chat lines sent at once, then
   int         chatLinesPerMinute       = 20;
   int         roomPasswordTries        = 5;   // wrong room passwords in a row, then

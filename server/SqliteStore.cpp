@@ -253,6 +253,8 @@ bool SqliteStore::NameTaken(AccountId self, const std::string& key) {
   return taken;
 }
 
+bool SqliteStore::UsernameTaken(AccountId self, const std::string& username) { return NameTaken(self, FoldCase(username)); }
+
 StoreOutcome SqliteStore::SetUsername(AccountId id, const std::string& username) {
   sqlite::Transaction tx(db_);
   std::string         key = FoldCase(username);

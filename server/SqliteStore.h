@@ -21,6 +21,7 @@ class SqliteStore final : public Store {
   std::optional<QXNetwork::Profile> LoadProfile(AccountId id) override;
   StoreOutcome                      SetUsername(AccountId id, const std::string& username) override;
   StoreOutcome                      Register(AccountId id, const Registration& registration) override;
+  bool                              UsernameTaken(AccountId self, const std::string& username) override;
   std::optional<int>                ClaimDailyReward(AccountId id, std::int64_t now,
                                                      const QXNetwork::Configuration::DailyReward& rule) override;
   bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) override;

@@ -77,6 +77,8 @@ class Store {
   // Names and e-mail addresses are unique without regard to ASCII case.
   virtual StoreOutcome SetUsername(AccountId id, const std::string& username) = 0;
   virtual StoreOutcome Register(AccountId id, const Registration& registration) = 0;
+  // Whether another account has this user name (ignoring case): a cheap check before hashing.
+  virtual bool         UsernameTaken(AccountId self, const std::string& username) = 0;
 
   // Credits the stacks accumulated since the timer started and restarts it at `now`.
   // Returns the coins credited (0 leaves the timer alone), or nothing for an unknown id.

@@ -155,21 +155,27 @@ int main(int argc, char** argv) {
   try {
     RaiseFileLimit();
     net::io_context  ioc(1);
-    // Password hashing and the bot's searches.
-    net::thread_pool hashing(std::max(2u, std::thread::hardware_concurrency() / 2));
-    auto             offload = [&ioc, &hashing](std::function<void()> work, std::function<void()> then) {
-      net::post(hashing, [&ioc, work = std::move(work), then = std::move(then)]() mutable {
-        work();
-        net::post(ioc, [then = std::move(then)] {
-          try {
-            then();
-          } catch (const std::exception& e) {
-            Log(LogLevel::Error, std::string("request failed: ") + e.what());
-          }
+    // The bot's searches and password hashing on pools of their own: a flood of
+    // registrations never makes the bot lose on time.
+    unsigned         cores = std::max(2u, std::thread::hardware_concurrency());
+    net::thread_pool search(std::max(1u, cores / 2));
+    net::thread_pool hashing(std::max(1u, cores / 4));
+    auto             on = [&ioc](net::thread_pool& pool) {
+      return [&ioc, &pool](std::function<void()> work, std::function<void()> then) {
+        net::post(pool, [&ioc, work = std::move(work), then = std::move(then)]() mutable {
+          work();
+          net::post(ioc, [then = std::move(then)] {
+            try {
+              then();
+            } catch (const std::exception& e) {
+              Log(LogLevel::Error, std::string("request failed: ") + e.what());
+            }
+          });
         });
-      });
+      };
     };
-    auto services = std::make_shared<Services>(settings, std::shared_ptr<Scheduler>(MakeAsioScheduler(ioc)), offload);
+    auto services = std::make_shared<Services>(settings, std::shared_ptr<Scheduler>(MakeAsioScheduler(ioc)), on(search),
+                                               nullptr, on(hashing));
     services->accounts.RefreshLeaderboard();
 
     Server        server(ioc, services);
@@ -201,6 +207,7 @@ int main(int argc, char** argv) {
         Log(LogLevel::Error, std::string("handler failed: ") + e.what());
       }
     }
+    search.join();
     hashing.join();
     Log(LogLevel::Info, "stopped");
   } catch (const std::exception& e) {

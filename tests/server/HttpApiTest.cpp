@@ -214,3 +214,42 @@ TEST(HttpApiStorage, PasswordIsStoredOnlyAsAnArgon2idHash) {
 TEST(Portal, EscapesEveryMarkupCharacter) {
   EXPECT_EQ(server::HtmlEscape(R"(<a href="x">&'</a>)"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;");
 }
+
+// Hashing is the slow step: a form that cannot succeed never reaches it, and only so many
+// wait for it at once.
+TEST(HttpApiHashing, ComesAfterTheCheapChecksAndIsBounded) {
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
+  server::ServerSettings s;
+  s.dbPath           = ":memory:";
+  s.maxPendingHashes = 2;
+  server::Services services(s, std::make_shared<ManualScheduler>(), [&](std::function<void()> work, std::function<void()> then) {
+    held.emplace_back(std::move(work), std::move(then));
+  });
+  auto post = [&](const std::string& name) {
+    using server::PercentEncode;
+    int status = 0;
+    services.http.Handle(HttpRequest{"POST", "/portal",
+                                     "token=" + PercentEncode(services.accounts.CreateGuest().token) + "&username=" + name +
+                                         "&email=" + name + "%40example.org&password=correct+horse+battery"
+                                         "&password_confirm=correct+horse+battery"},
+                         [&](HttpResponse r) { status = r.status; });
+    return status;
+  };
+  auto finish = [&] {
+    auto pending = std::move(held);
+    for (auto& [work, then] : pending) {
+      work();
+      then();
+    }
+  };
+  EXPECT_EQ(post("Taken"), 0) << "answered once hashed";
+  finish();
+  EXPECT_EQ(post("taken"), 400) << "a taken name (in any case) is refused at once";
+  EXPECT_TRUE(held.empty()) << "without hashing";
+  EXPECT_EQ(post("First"), 0);
+  EXPECT_EQ(post("Second"), 0);
+  EXPECT_EQ(post("Third"), 503) << "past the waiting hashes, come back later";
+  EXPECT_EQ(held.size(), 2u);
+  finish();
+  EXPECT_EQ(post("Third"), 0) << "room again";
+}
