@@ -295,7 +295,7 @@ Json Match::ChatLine(int seat, const Json& payload) {
   if (text.empty()) return ErrorReply(BackendDomain, "empty message");
   if (CodePoints(text) > static_cast<std::size_t>(hub_.accounts_.settings().maxChatLength))
     return ErrorReply(BackendDomain, "message too long");
-  if (HasLayoutControls(text)) return ErrorReply(BackendDomain, "message has control characters");
+  if (auto problem = ShownTextProblem(text)) return ErrorReply(BackendDomain, "message " + std::string(*problem));
   const std::string who = std::to_string(seats_[seat].id);
   if (!hub_.chat_.TryTake(who)) {
     std::int64_t waitMs = hub_.chat_.WaitMs(who);

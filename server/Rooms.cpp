@@ -129,7 +129,7 @@ JoinOutcome Rooms::Open(const JoinRequest& request, const std::string& id, const
       room.timeLimit < 0 || room.timeLimit > kMaxTimeLimitS)
     return {ErrorReply(BackendDomain, "room settings out of range"), nullptr};
   // The name is shown in every other player's room list.
-  if (HasLayoutControls(*room.name)) return {ErrorReply(BackendDomain, "room name has control characters"), nullptr};
+  if (auto problem = ShownTextProblem(*room.name)) return {ErrorReply(BackendDomain, "room name " + std::string(*problem)), nullptr};
   if (rooms_.count(id)) return {ErrorReply(Room_AlreadyExists, "room exists"), nullptr};
   auto profile = accounts_.Profile(request.who.accountId);
   if (!profile) return {ErrorReply(BackendDomain, "no such account"), nullptr};
