@@ -138,8 +138,10 @@ constexpr auto kPolicy = websocket::close_code::policy_error;
 template <class Stream>
 class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, public Closable {
  public:
-  WsSession(std::shared_ptr<Server::Impl> server, Stream stream, Admitted admitted, Slot account, AccountId id)
-      : server_(std::move(server)), admitted_(std::move(admitted)), account_(std::move(account)), ws_(std::move(stream)),
+  WsSession(std::shared_ptr<Server::Impl> server, Stream stream, Admitted admitted, Slot account, AccountId id,
+            std::string token)
+      : server_(std::move(server)), admitted_(std::move(admitted)), account_(std::move(account)), id_(id),
+        token_(std::move(token)), ws_(std::move(stream)),
         socket_(server_->registry, SocketIdentity{id}, SocketLimits{server_->settings.maxChannelsPerSocket},
                 [this](std::string text, Delivery delivery) { Queue(std::move(text), delivery); }),
         queue_(server_->settings.maxQueuedBytes, server_->settings.maxQueuedFrames),
@@ -155,7 +157,7 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
     ws_.read_message_max(server_->settings.maxFrameBytes);
     ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
       if (ec) return self->Fail(ec, "websocket accept");
-      self->opened_ = self->lastHeard_ = std::chrono::steady_clock::now();
+      self->opened_ = self->lastHeard_ = self->tokenChecked_ = std::chrono::steady_clock::now();
       self->Watch();
       self->Read();
     });
@@ -167,16 +169,27 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
   using Clock = std::chrono::steady_clock;
 
   // A socket that never joins, or falls silent (a client heartbeats every 30 s), holds a
-  // descriptor and memory for nothing: both are closed.
+  // descriptor and memory for nothing: both are closed. So is one whose token was revoked
+  // (from the command line, by another process): its token is looked up again now and then.
   void Watch() {
     const auto& s        = server_->settings;
     auto        joinBy   = opened_ + std::chrono::seconds(s.socketJoinS);
     auto        silentBy = lastHeard_ + std::chrono::seconds(s.socketIdleS);
+    auto        recheck  = tokenChecked_ + std::chrono::seconds(s.tokenRecheckS);
     auto        now      = Clock::now();
     if (!joined_ && socket_.channelCount() > 0) joined_ = true;
     if (!joined_ && now >= joinBy) return CloseWith(websocket::close_reason(kPolicy, "no topic joined"));
     if (now >= silentBy) return CloseWith(websocket::close_reason(kPolicy, "idle"));
-    watch_.expires_at(joined_ ? silentBy : std::min(joinBy, silentBy));
+    if (now >= recheck) {
+      tokenChecked_ = now;
+      recheck       = now + std::chrono::seconds(s.tokenRecheckS);
+      try {
+        if (server_->accounts.Authenticate(token_) != id_) return CloseWith(websocket::close_reason(kPolicy, "token revoked"));
+      } catch (const std::exception& e) {
+        server::Fail(e, "websocket token recheck");  // the store is down: the player plays on
+      }
+    }
+    watch_.expires_at(std::min({joined_ ? silentBy : std::min(joinBy, silentBy), recheck}));
     watch_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
       if (ec || self->closing_) return;
       self->Watch();
@@ -252,12 +265,14 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
   std::shared_ptr<Server::Impl> server_;
   Admitted                      admitted_;
   Slot                          account_;
+  AccountId                     id_;
+  std::string                   token_;  // looked up again to notice a revocation; never logged
   websocket::stream<Stream>     ws_;
   beast::flat_buffer            buffer_;
   PhoenixSocket                 socket_;
   OutQueue                      queue_;
   net::steady_timer             watch_;
-  Clock::time_point             opened_, lastHeard_;
+  Clock::time_point             opened_, lastHeard_, tokenChecked_;
   bool                          joined_     = false;
   bool                          closing_    = false;
   bool                          overflowed_ = false;
@@ -345,7 +360,8 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
       return Respond(TooMany("sockets for this account", server_->settings.socketIdleS), false);
 
     beast::get_lowest_layer(stream_).expires_never();
-    std::make_shared<WsSession<Stream>>(server_, std::move(stream_), std::move(admitted_), Slot(server_.get(), key), *account)
+    std::make_shared<WsSession<Stream>>(server_, std::move(stream_), std::move(admitted_), Slot(server_.get(), key), *account,
+                                        std::string(*token))
         ->Run(std::move(request));
   }
 

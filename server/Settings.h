@@ -57,6 +57,7 @@ struct ServerSettings {
   std::size_t maxSocketsPerAccount     = 8;   // open WebSockets of one account
   int         socketJoinS              = 10;  // a WebSocket that joins nothing in this time is closed
   int         socketIdleS              = 90;  // and one that sends nothing (not even a heartbeat)
+  int         tokenRecheckS            = 60;  // an open socket's token is looked up again this often
   int         guestsPerAddressPerHour  = 60;
   int         registrationsPerAddressPerHour = 20;
   std::size_t maxPendingHashes         = 32;  // registrations waiting for their password hash

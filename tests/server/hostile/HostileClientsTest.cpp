@@ -3,6 +3,7 @@
 // answers for all of 127.0.0.0/8, so each client binds its own source address.
 #include "server/Server.h"
 #include "server/Services.h"
+#include "server/SqliteStore.h"
 #include "server/Token.h"
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -64,6 +65,8 @@ class LiveServer {
     net::post(ioc_, [&] { n.set_value(server_->connections()); });
     return n.get_future().get();
   }
+
+  std::string Db() const { return (dir_ / "server.db").string(); }
 
   std::uint16_t port = 0;
 
@@ -280,4 +283,30 @@ TEST(HostileClients, BodiesFramedByUnknownTransferCodingsAreRefused) {
                              "\r\n" + k.body);
     EXPECT_EQ(res.result_int(), k.status) << k.framing;
   }
+}
+
+TEST(HostileClients, ARevokedTokensOpenSocketIsClosed) {
+  auto s          = Quiet();
+  s.tokenRecheckS = 1;
+  LiveServer  server(s);
+  Clients     c;
+  std::string token = c.Guest("127.0.2.1", server.port);
+  auto        ws    = c.Open("127.0.2.1", server.port, token);
+  auto        other = c.Open("127.0.2.2", server.port, c.Guest("127.0.2.2", server.port));
+  ASSERT_TRUE(ws && other);
+  for (auto* w : {ws.get(), other.get()}) {
+    ASSERT_FALSE(c.Send(*w, Json::array({"1", "1", "matchmaking:lobby", "phx_join", Json::object()})));
+    ASSERT_EQ(c.Reply(*w, "1")["status"], "ok");
+  }
+  {
+    // As the administrator does, from another process: through the file.
+    server::SqliteStore admin(server.Db());
+    auto                id = admin.FindByTokenHash(server::HashToken(token));
+    ASSERT_TRUE(id);
+    ASSERT_EQ(admin.RevokeTokensOf(admin.LoadAccount(*id)->username.value()), 1);
+  }
+  EXPECT_EQ(c.Read(*ws), websocket::error::closed);
+  EXPECT_EQ(ws->reason().reason, "token revoked");
+  ASSERT_FALSE(c.Send(*other, Json::array({nullptr, "2", "phoenix", "heartbeat", Json::object()})));
+  EXPECT_EQ(c.Reply(*other, "2")["status"], "ok") << "other players' sockets stay";
 }
