@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +24,7 @@
 #include "app/persistence/PersistenceManager.h"
 #include "engine/Engine.h"
 #include "engine/NullBackend.h"
+#include "engine/Paths.h"
 #include "engine/Preferences.h"
 #include "engine/tween/TweenManager.h"
 #include "game/GameManager.h"
@@ -198,6 +202,8 @@ struct FakeCanvas final : engine::Component, IForegroundCanvas {
 struct FakeEndedPanel final : engine::Component, IGameEndedPanel {
   Log* log = nullptr;
   std::optional<QXNetwork::GameResult> result;
+  std::string reason;
+  void SetReason(std::string_view term) override { reason = term; }
   void Config(const QXNetwork::GameResult& r, const Players&) override {
     result = r;
     log->push_back("ended.Config(" + r.rawStatus.value_or("") + ")");
@@ -267,6 +273,9 @@ struct FakeRematchPanel final : engine::Component, IRematchPanel {
 class GameTest : public ::testing::Test {
  protected:
   GameTest() {
+    // Game records go to a folder of this run, never the user's.
+    engine::Paths::SetDataDirectory(std::filesystem::path(::testing::TempDir()) /
+                                    ("vesk-game-tests-" + std::to_string(::getpid())));
     auto backend = std::make_unique<engine::NullBackend>();
     engine = std::make_unique<engine::Engine>(std::move(backend));
     engine->SetTweenHook([this](float dt) { tweens.Update(dt); });
