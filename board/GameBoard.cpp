@@ -106,12 +106,27 @@ void GameBoard::PerformGameStartedAnimation(double delaySeconds) {
 void GameBoard::PerformGameEndedAnimation() {
   engine::TweenManager* tweens = SceneTweens::Manager();
   engine::Object* o = &object();
-  const glm::vec3 to = o->localScale * (0.4f * o->localScale.z);
+  if (!playedScale_) playedScale_ = o->localScale;
+  const glm::vec3 to = *playedScale_ * (0.4f * playedScale_->z);
   if (!tweens) {
     o->localScale = to;
     return;
   }
   tweens->ScaleTo(
       o, [o] { return o->localScale; }, to, 0.8f, [o](const glm::vec3& s) { o->localScale = s; },
+      {0.0f, engine::Ease::InOutQuad, nullptr});
+}
+
+void GameBoard::RestoreSize() {
+  if (!playedScale_) return;
+  engine::TweenManager* tweens = SceneTweens::Manager();
+  engine::Object* o = &object();
+  const glm::vec3 to = *playedScale_;
+  if (!tweens) {
+    o->localScale = to;
+    return;
+  }
+  tweens->ScaleTo(
+      o, [o] { return o->localScale; }, to, 0.5f, [o](const glm::vec3& s) { o->localScale = s; },
       {0.0f, engine::Ease::InOutQuad, nullptr});
 }

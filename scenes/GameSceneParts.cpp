@@ -4,7 +4,10 @@
 #include <memory>
 #include <utility>
 
+#include "app/AppManager.h"
 #include "board/panels/GameEndedPanel.h"
+#include "game/GameManager.h"
+#include "scenes/ReviewScene.h"
 #include "board/panels/GameSidepanel.h"
 #include "board/panels/NetworkLostPanel.h"
 #include "board/panels/RematchPanel.h"
@@ -93,7 +96,12 @@ void BuildGameCanvas(engine::Engine& engine, std::unique_ptr<IRunningGame> runni
   IRunningGame* game = root.AddComponent<RunningGameHolder>(std::move(running)).game();
 
   // The end panel waits hidden over the board; the side menu sits right of it.
-  BuildGameEndedPanel(root);
+  engine::Object& ended = BuildGameEndedPanel(root);
+  if (auto* panel = ended.GetComponent<GameEndedPanel>())
+    panel->reviewAction = [] {
+      AppManager* app = AppManager::Published();
+      if (app && app->game && app->game->finishedRecord()) OpenReview({app->game->finishedRecord(), std::nullopt});
+    };
   ui::Widget& side = ui::MakeContainer(root, "GameSidemenu");
   side.anchorMin = {0.6927f, 0};
   side.anchorMax = {1, 1};

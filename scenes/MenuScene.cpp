@@ -4,6 +4,7 @@
 
 #include "app/AppManager.h"
 #include "app/G.h"
+#include "app/log/Logger.h"
 #include "app/MenuSceneLoader.h"
 #include "app/SplashSceneLoader.h"
 #include "engine/Engine.h"
@@ -57,7 +58,14 @@ void BindSingleplayer(SingleplayerPanel& panel) {
   panel.startNewGame = [](const ZKGameMode& mode) { StartGame(GameContext(mode)); };
   panel.continueSavedGame = [] {
     if (!GameData::HasSavedGame()) return false;
-    std::optional<GameContext> context = GameData::Load();
+    std::optional<GameContext> context;
+    try {
+      context = GameData::Load();
+    } catch (const std::exception& e) {
+      // Unreadable: dropped, so the button goes instead of failing on every press.
+      G::Log().Warn(std::string("Saved game cannot be continued: ") + e.what());
+      GameData::DeleteSavedGame();
+    }
     if (!context) return false;
     StartGame(*context);
     return true;

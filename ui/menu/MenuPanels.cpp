@@ -140,6 +140,7 @@ Prefab Singleplayer(std::function<void(SingleplayerPanel&)> bind) {
     load.onClick.Connect([&panel] { panel.OnLoadPreviousGamePressed(); });
     panel.LoadButton = &load.object();
     if (bind) bind(panel);
+    panel.RefreshLoadButton();
     return root.object();
   };
 }

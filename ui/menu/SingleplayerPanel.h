@@ -27,9 +27,12 @@ class SingleplayerPanel : public PanelBehavior {
   ZKGameMode ChosenMode() const;
   void OnStartPressed();
   void OnLoadPreviousGamePressed();
+  // Continue shows only while a saved game exists (asked each time the panel shows).
+  void RefreshLoadButton();
 
  protected:
   void OnEnable() override;
+  void Start() override { RefreshLoadButton(); }
   void OnDisable() override;
 
  private:
