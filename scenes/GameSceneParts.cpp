@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "scenes/ReviewScene.h"
 #include "board/panels/GameSidepanel.h"
+#include "board/panels/MoveList.h"
 #include "board/panels/NetworkLostPanel.h"
 #include "board/panels/RematchPanel.h"
 #include "board/panels/RunningGame.h"
@@ -86,6 +87,7 @@ engine::Object& BuildSceneSidepanel(engine::Object& parent, IRunningGame* game) 
     panel->rankIcon = [](int rating) { return UIHelper::GetRank(rating).value_or(""); };
     AttachTurnClock(root, *panel);
   }
+  if (engine::Object* slot = root.Find("MoveListSlot")) BuildMoveList(*slot);
   return root;
 }
 

@@ -1,6 +1,8 @@
 #include "board/panels/MoveList.h"
 
+#include "app/AppManager.h"
 #include "engine/ui/Build.h"
+#include "game/GameManager.h"
 #include "engine/ui/Label.h"
 #include "rules/Notation.h"
 
@@ -56,6 +58,7 @@ void MoveList::SetMoves(const std::vector<Move>& moves, bool blackFirst, std::si
       if (lit[side]) {
         highlighted_ = cells[side];
         scrollToRow_ = static_cast<int>(r);
+        scrollFrames_ = 0;
       }
     }
     const std::string number = std::to_string(r + 1) + ".";
@@ -69,28 +72,37 @@ void MoveList::SetMoves(const std::vector<Move>& moves, bool blackFirst, std::si
     Cell(row.object(), "Black", cells[1], 300, 190, lit[1]);
   }
   if (content) content->sizeDelta.y = static_cast<float>(count) * RowHeight;
-  if (current == 0) scrollToRow_ = 0;
+  if (current == 0) {
+    scrollToRow_ = 0;
+    scrollFrames_ = 0;
+  }
+}
+
+void MoveList::Start() {
+  AppManager* app = AppManager::Published();
+  if (!app || !app->game || !rows_.empty()) return;
+  const GameManager& game = *app->game;
+  SetMoves(game.shownMoves(), game.shownStart().turn() == eColor_Black, game.shownMoves().size());
 }
 
 void MoveList::Update() {
   if (scrollToRow_ < 0 || !scroll) return;
-  // The current row at the bottom of the view when the list is longer than the view.
+  // The current row at the bottom of the view when the list is longer than the view. Twice:
+  // the first frame's offset is clamped to the content's size before the new rows' layout.
   const float viewHeight = scroll->rect().h;
   const float want = (static_cast<float>(scrollToRow_) + 1) * RowHeight - viewHeight;
   scroll->SetOffset({0, want > 0 ? want : 0});
-  scrollToRow_ = -1;
+  if (++scrollFrames_ >= 2) {
+    scrollToRow_ = -1;
+    scrollFrames_ = 0;
+  }
 }
 
 MoveList& BuildMoveList(engine::Object& parent) {
   ui::ScrollView& view = ui::MakeScrollView(parent, "MoveList");
   view.Stretch();
-  ui::Widget& rows = ui::MakeContainer(view.object(), "Content");
-  rows.anchorMin = {0, 0};
-  rows.anchorMax = {1, 0};
-  rows.pivot = {0, 0};
-  rows.sizeDelta = {0, 0};
   MoveList& list = view.object().AddComponent<MoveList>();
   list.scroll = &view;
-  list.content = &rows;
+  list.content = view.content();  // the scroll view's own, which it moves
   return list;
 }

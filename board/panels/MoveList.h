@@ -25,12 +25,15 @@ class MoveList : public engine::Component, public IMoveList {
   const std::string& highlighted() const { return highlighted_; }
 
  protected:
+  // A list made after the game began catches up with the moves shown so far.
+  void Start() override;
   void Update() override;
 
  private:
   std::vector<std::string> rows_;
   std::string highlighted_;
-  int scrollToRow_ = -1;  // applied after the next layout, once the content has its size
+  int scrollToRow_ = -1;  // applied over the next frames, once the content has its size
+  int scrollFrames_ = 0;
 };
 
 // Fills `parent` with the list's scroll view and returns the list.

@@ -214,6 +214,18 @@ struct FakeEndedPanel final : engine::Component, IGameEndedPanel {
   void TransitionIn() override { log->push_back("ended.TransitionIn"); }
 };
 
+struct FakeMarks final : engine::Component, IBoardMarks {
+  Log* log = nullptr;
+  std::optional<Move> last, hint;
+  std::vector<Block> mustCapture;
+  void ShowLastMove(const std::optional<Move>& move) override { last = move; }
+  void ShowMustCapture(const std::vector<Block>& squares) override { mustCapture = squares; }
+  void ShowHint(const std::optional<Move>& move) override {
+    hint = move;
+    if (move) log->push_back("marks.Hint" + move->ToString());
+  }
+};
+
 struct FakeMusic final : engine::Component, IGameMusic {
   Log* log = nullptr;
   void PlayGameEndedMusic(QXNetwork::GameResult::Status status) override {
@@ -296,6 +308,7 @@ class GameTest : public ::testing::Test {
     canvas->tweens = &tweens;
     ended = Add<FakeEndedPanel>(scene);
     music = Add<FakeMusic>(scene);
+    marks = Add<FakeMarks>(scene);
     dialogs = Add<FakeDialogs>(scene);
     sprites = Add<FakeSprites>(scene);
     sprites->tweens = &tweens;
@@ -387,6 +400,7 @@ class GameTest : public ::testing::Test {
   FakeCanvas* canvas = nullptr;
   FakeEndedPanel* ended = nullptr;
   FakeMusic* music = nullptr;
+  FakeMarks* marks = nullptr;
   FakeDialogs* dialogs = nullptr;
   FakeSprites* sprites = nullptr;
   FakeTilePool* tilePool = nullptr;

@@ -360,3 +360,39 @@ TEST_F(LocalGameTest, LeavingWhileTheBotThinksWaitsForItsEngineCall) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+using LocalGameHintTest = GameTest;
+
+// A hint on the player's turn marks a legal move of the position and is counted in the
+// record; none is given on the bot's turn or in a game between two people.
+TEST_F(LocalGameHintTest, AHintMarksALegalMoveAndIsCounted) {
+  Start(GameContext(Single(0, eColor_White)));
+  Settle();
+  manager->Hint();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!marks->hint && std::chrono::steady_clock::now() < deadline) Frame();
+  ASSERT_TRUE(marks->hint) << "no hint came";
+  const LocalGameView& view = dynamic_cast<const LocalGameView&>(*manager->gameView);
+  EXPECT_TRUE(view.gameState.Validate(*marks->hint));
+  EXPECT_EQ(view.hints, 1);
+  EXPECT_EQ(manager->Record("*").Tag("Hints"), "1");
+  // A move clears it.
+  dynamic_cast<FakeTiles*>(dynamic_cast<HumanPlayer*>(manager->players.current)->tilesController())->Walk(*marks->hint);
+  Settle();
+  EXPECT_FALSE(marks->hint);
+}
+
+TEST_F(LocalGameHintTest, TwoPlayersGetNoHint) {
+  Start(GameContext(LocalMode()));
+  Settle();
+  manager->Hint();
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_FALSE(marks->hint);
+  EXPECT_EQ(dynamic_cast<const LocalGameView&>(*manager->gameView).hints, 0);
+}
+
+}  // namespace
+}  // namespace gametest

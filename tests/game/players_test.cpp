@@ -51,9 +51,9 @@ TEST(PlayerFromGameTypeTest, BotNamesComeFromTheLanguageTables) {
     const char* name;
   };
   const Case cases[] = {
-      {"en", eGameType_Single0, "Computer \xC2\xB7 Beginner"},
-      {"en", eGameType_Single4, "Computer \xC2\xB7 Expert"},
-      {"ru", eGameType_Single2, "\xD0\x9A\xD0\xBE\xD0\xBC\xD0\xBF\xD1\x8C\xD1\x8E\xD1\x82\xD0\xB5\xD1\x80 \xC2\xB7 "},
+      {"en", eGameType_Single0, "Bot \xC2\xB7 Beginner"},
+      {"en", eGameType_Single4, "Bot \xC2\xB7 Expert"},
+      {"ru", eGameType_Single2, "\xD0\x91\xD0\xBE\xD1\x82 \xC2\xB7 "},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(localization.SetCurrentLanguage(c.language));
