@@ -50,6 +50,7 @@ class GameBoard : public engine::Component, public IGameBoard {
 
  private:
   void BuildModel();
+  void ScaleTo(glm::vec3 to, float seconds);
   engine::Object* squares_ = nullptr;
   std::optional<glm::vec3> playedScale_;  // the scale before the end shrank it
 };
