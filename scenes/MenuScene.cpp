@@ -14,6 +14,7 @@
 #include "game/GameContext.h"
 #include "game/GameData.h"
 #include "net/sync/VideoAdsManager.h"
+#include "scenes/ReviewScene.h"
 #include "scenes/ScreenHooks.h"
 #include "theme/ThemeCanvasStyle.h"
 #include "theme/ThemeSpriteColorBinding.h"
@@ -56,6 +57,7 @@ void BindSingleplayer(SingleplayerPanel& panel) {
   panel.hasSavedGame = [] { return GameData::HasSavedGame(); };
   panel.processSavedGame = [] { GameData::ProcessSavedGame(); };
   panel.startNewGame = [](const ZKGameMode& mode) { StartGame(GameContext(mode)); };
+  panel.openPastGames = [] { OpenReview({}); };
   panel.continueSavedGame = [] {
     if (!GameData::HasSavedGame()) return false;
     std::optional<GameContext> context;

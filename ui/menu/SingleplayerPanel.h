@@ -22,6 +22,8 @@ class SingleplayerPanel : public PanelBehavior {
   std::function<void(const ZKGameMode&)> startNewGame;
   // False when there was no saved game to continue.
   std::function<bool()> continueSavedGame;
+  // The review screen with the stored games.
+  std::function<void()> openPastGames;
 
   // The mode the current choices describe.
   ZKGameMode ChosenMode() const;
