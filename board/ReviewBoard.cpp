@@ -46,10 +46,21 @@ void ReviewBoard::ShowError(const std::string& message) {
 bool ReviewBoard::Busy() const { return SceneTweens::IsAnyTweening(); }
 
 void ReviewBoard::JumpTo(std::size_t ply) {
+  pending_ = 0;
   if (positions_.empty()) return;
   ply_ = std::min(ply, positions_.size() - 1);
   if (pieces_) pieces_->LoadBoard(positions_[ply_].board());
   Refresh();
+}
+
+void ReviewBoard::Update() {
+  if (pending_ == 0 || Busy()) return;
+  const int step = pending_;
+  pending_ = 0;
+  if (step > 0)
+    Forward();
+  else
+    Back();
 }
 
 void ReviewBoard::First() { JumpTo(0); }
@@ -59,7 +70,11 @@ void ReviewBoard::Last() {
 }
 
 void ReviewBoard::Forward() {
-  if (!record_ || ply_ + 1 >= positions_.size() || Busy()) return;
+  if (!record_ || ply_ + 1 >= positions_.size()) return;
+  if (Busy()) {
+    pending_ = 1;
+    return;
+  }
   const Move& move = record_->moves[ply_];
   const bool promotes = PlayedMove::Promotes(positions_[ply_], move);
   ++ply_;
@@ -72,7 +87,11 @@ void ReviewBoard::Forward() {
 }
 
 void ReviewBoard::Back() {
-  if (!record_ || ply_ == 0 || Busy()) return;
+  if (!record_ || ply_ == 0) return;
+  if (Busy()) {
+    pending_ = -1;
+    return;
+  }
   --ply_;
   const Move& move = record_->moves[ply_];
   if (pieces_) {

@@ -40,6 +40,8 @@ class ReviewBoard : public engine::Component {
   const GameRecord* record() const { return record_ ? &*record_ : nullptr; }
 
  protected:
+  // A step pressed while the last one still animates is taken once it ends.
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -50,5 +52,6 @@ class ReviewBoard : public engine::Component {
   std::optional<GameRecord> record_;
   std::vector<GameState> positions_;
   std::size_t ply_ = 0;
+  int pending_ = 0;  // steps asked for during an animation: +1 forward, -1 back
   std::unique_ptr<IPiecesController> pieces_;
 };

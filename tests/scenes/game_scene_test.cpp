@@ -121,10 +121,9 @@ TEST_F(GameSceneTest, WholeGameAgainstLevelZeroEndsOnTheResult) {
   ASSERT_TRUE(StepUntil([&] { return (review = engine->FindObjectOfType<ReviewBoard>()) != nullptr; }));
   ASSERT_NE(review->record(), nullptr);
   EXPECT_EQ(review->ply(), 0u);
-  // Steps wait for the board to come in and each step's animation to end.
-  ASSERT_TRUE(StepUntil([] { return !SceneTweens::IsAnyTweening(); }));
+  // A step pressed while the board still comes in is taken once it is in.
   review->Forward();
-  EXPECT_EQ(review->ply(), 1u);
+  ASSERT_TRUE(StepUntil([&] { return review->ply() == 1u; }));
   ASSERT_TRUE(StepUntil([] { return !SceneTweens::IsAnyTweening(); }));
   review->Back();
   EXPECT_EQ(review->ply(), 0u);
