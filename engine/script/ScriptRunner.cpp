@@ -424,6 +424,23 @@ std::string ScriptRunner::Dump() const {
   return s.str();
 }
 
+namespace {
+
+// A control's caption: a label inside it (in its layout rows too) that no control inside
+// it owns.
+bool Labelled(const Object& control, const std::string& what) {
+  for (std::size_t i = 0; i < control.childCount(); ++i) {
+    const Object& c = control.child(i);
+    if (!c.activeSelf()) continue;
+    if (const ui::Widget* inner = ui::WidgetOf(c); inner && inner->HandlesPointer()) continue;
+    if (auto* l = c.GetComponent<ui::Label>(); l && Trim(l->DisplayText()) == what) return true;
+    if (Labelled(c, what)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 ui::Widget* ScriptRunner::FindPressable(const std::string& what, std::string* why) const {
   std::vector<ui::Widget*> byName, byPath, byText;
   for (ui::Widget* w : engine().FindObjectsOfType<ui::Widget>()) {
@@ -431,11 +448,7 @@ ui::Widget* ScriptRunner::FindPressable(const std::string& what, std::string* wh
     if (w->object().name() == what) byName.push_back(w);
     std::string path = PathOf(w->object());
     if (what.find('/') != std::string::npos && (path == what || path.ends_with("/" + what))) byPath.push_back(w);
-    for (std::size_t i = 0; i < w->object().childCount(); ++i)
-      if (auto* l = w->object().child(i).GetComponent<ui::Label>(); l && Trim(l->DisplayText()) == what) {
-        byText.push_back(w);
-        break;
-      }
+    if (Labelled(w->object(), what)) byText.push_back(w);
   }
   for (auto* found : {&byName, &byPath, &byText}) {
     if (found->empty()) continue;
