@@ -122,15 +122,16 @@ void BuildPanelGallery(engine::Engine& engine) {
       {"ShowSpinner", "generic_term_connecting", "time_inf", eui::ButtonRole::Secondary,
        [] { SmartDialog::ShowLoading(); }},
   };
-  // A column at the window's right edge, under the dialog layer.
+  // A column at the window's right edge below the top row (two bars tall in a portrait
+  // window), under the dialog layer.
   eui::Column& samples = root.CreateChild("Samples").AddComponent<eui::Column>();
-  samples.Place({1, 0}, {1, 0}, {-30, 190}, {240, 0});
-  samples.spacing = 14;
+  samples.Place({1, 0}, {1, 0}, {-30, 300}, {240, 0});
+  samples.spacing = 10;
   samples.fitContent = true;
   samples.object().SetSiblingIndex(frame.dialogs.object().SiblingIndex());
   for (const Kind& k : kinds) {
     eui::Button& b = eui::MakeButton(samples.object(), k.name, k.term, true, k.role, k.icon);
-    b.preferredSize = {240, 80};
+    b.preferredSize = {240, 72};
     if (eui::Label* l = b.label()) l->fontSize = 20;
     if (k.role == eui::ButtonRole::Danger) Colour(b, Sel::DestructiveButtonColor);
     if (k.role == eui::ButtonRole::Secondary) Colour(b, Sel::NormalButtonColor);

@@ -44,7 +44,7 @@ MenuFrame BuildMenuFrame(engine::Object& canvas, const std::function<void(engine
   body.flex = 1;
   body.padding.start = 40;
   body.spacing = 30;
-  body.align = eui::Align::Start;
+  body.align = eui::Align::Center;  // a portrait window's column in the middle
   body.direction = eui::Direction::LeftToRight;
   body.portraitAxis = eui::Box::Axis::Vertical;
   body.skipEmpty = true;
