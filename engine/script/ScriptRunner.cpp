@@ -275,10 +275,11 @@ void ScriptRunner::Update() {
     // The click was routed last frame: check that it reached the button.
     ui::Button* b = pressing_;
     pressing_ = nullptr;
-    // A click that changed the scene destroyed its own button: it was taken.
+    // A click that changed the scene destroyed its own button: it was taken. The button's
+    // own word counts first: a new button may live where the old one was.
     bool alive = false;
     for (ui::Button* live : engine().FindObjectsOfType<ui::Button>(true)) alive = alive || live == b;
-    if (alive && b->clickCount() == clicksBefore_) {
+    if (!*pressTaken_ && alive && b->clickCount() == clicksBefore_) {
       Fail(pressCommand_, "the button did not take the press");
       return;
     }
@@ -335,7 +336,11 @@ bool ScriptRunner::Execute(const Command& c) {
     input.QueuePointer(PointerEvent::Type::Down, p, 1);
     nextFrame_.push_back([&input, p] { input.QueuePointer(PointerEvent::Type::Up, p, 1); });
     pressing_ = dynamic_cast<ui::Button*>(w);
-    if (pressing_) clicksBefore_ = pressing_->clickCount();
+    if (pressing_) {
+      clicksBefore_ = pressing_->clickCount();
+      pressTaken_ = std::make_shared<bool>(false);
+      pressing_->onClick.Connect([taken = pressTaken_] { *taken = true; });
+    }
     pressCommand_ = c;
     return false;
   }
