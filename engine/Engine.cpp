@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Console.h"
+#include "rules/Assert.h"
 
 namespace engine {
 namespace {
@@ -12,19 +13,19 @@ namespace {
 Engine* current = nullptr;
 std::uint64_t lastRunId = 0;
 
-std::string PathOf(const Object* object) {
-  if (!object) return "engine";
-  std::string path = object->name();
-  for (const Object* o = object->parent(); o; o = o->parent()) path = o->name() + "/" + path;
-  return path;
-}
+std::string PathOf(const Object* object) { return object ? object->Path() : "engine"; }
 
 }  // namespace
 
 template <class F>
 void Engine::Guard(const char* what, const Object* where, F&& call) {
+  // A component's failure is logged with where it happened and the frame goes on; a broken
+  // invariant (a throwing assert handler, as in tests) is not to be survived.
   try {
     call();
+  } catch (const vesk::AssertionFailure& e) {
+    Console::Emit(e.what(), "at " + PathOf(where) + " (" + what + ")", LogType::Exception);
+    throw;
   } catch (const std::exception& e) {
     Console::Emit(e.what(), "at " + PathOf(where) + " (" + what + ")", LogType::Exception);
   } catch (...) {

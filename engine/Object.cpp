@@ -1,8 +1,21 @@
 #include "engine/Object.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
 #include "engine/Engine.h"
+#include "rules/Assert.h"
 
 namespace engine {
+namespace {
+thread_local const char* currentWalk = nullptr;  // what walks the tree now, if anything
+}  // namespace
+
+Object::WalkScope::WalkScope(const char* walk) : previous_(currentWalk) { currentWalk = walk; }
+Object::WalkScope::~WalkScope() { currentWalk = previous_; }
 
 Engine& Component::engine() const { return object_->engine(); }
 
@@ -27,6 +40,67 @@ std::size_t Object::liveChildCount() const {
 
 Object::~Object() = default;
 
+std::string Object::Path() const {
+  std::string path = name_;
+  for (const Object* o = parent_; o; o = o->parent_) path = o->name_ + "/" + path;
+  return path;
+}
+
+std::string Object::ComponentName(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && plain ? plain.get() : mangled;
+}
+
+Object& Object::Get(std::string_view path) const {
+  const Object* at = this;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    std::size_t cut = rest.find('/');
+    std::string_view head = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+    const Object* next = at->Find(head);
+    if (!next) {
+      std::string there;
+      for (const auto& c : at->children_)
+        if (!c->destroying_) there += (there.empty() ? "" : ", ") + c->name_;
+      throw NotFound("no '" + std::string(head) + "' under '" + at->Path() + "' (looking for '" + std::string(path) +
+                     "' from '" + Path() + "'; it holds: " + (there.empty() ? "nothing" : there) + ")");
+    }
+    at = next;
+  }
+  return const_cast<Object&>(*at);
+}
+
+std::size_t Object::SiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& list = parent_->children_;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return i;
+  VESK_ASSERT(false, "a child is in its parent's list");
+  return 0;
+}
+
+void Object::SetSiblingIndex(std::size_t index) {
+  VESK_ASSERT(parent_, "roots have no siblings to order");
+  RefuseEdit("reorder");
+  auto& list = parent_->children_;
+  auto it = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
+  VESK_ASSERT(it != list.end(), "a child is in its parent's list");
+  std::unique_ptr<Object> self = std::move(*it);
+  list.erase(it);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), std::move(self));
+}
+
+void Object::RefuseEdit(const char* edit) const {
+  if (currentWalk)
+    throw TreeEditRefused(std::string("cannot ") + edit + " '" + Path() + "' while the tree is walked (" + currentWalk +
+                          "): build it in Awake, Update or ArrangeChildren instead");
+  if (IsDestroyed())
+    throw TreeEditRefused(std::string("cannot ") + edit + " '" + Path() +
+                          "': it is being destroyed; build under a live object (check IsDestroyed first)");
+}
+
 Object* Object::Find(std::string_view path) const {
   const Object* at = this;
   while (!path.empty()) {
@@ -46,6 +120,7 @@ Object* Object::Find(std::string_view path) const {
 }
 
 Object& Object::CreateChild(std::string name) {
+  RefuseEdit("create a child of");
   children_.push_back(std::unique_ptr<Object>(new Object(*engine_, this, std::move(name))));
   return *children_.back();
 }
@@ -81,6 +156,7 @@ bool Object::persistent() const {
 }
 
 void Object::Attach(std::unique_ptr<Component> component) {
+  VESK_ASSERT(component && !component->object_, "a component belongs to one object");
   component->object_ = this;
   Component& c = *component;
   components_.push_back(std::move(component));

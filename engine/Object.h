@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,19 @@ namespace engine {
 
 class Engine;
 class Object;
+
+// An edit the tree cannot take at this moment; the message says what to do instead.
+class TreeEditRefused : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// A lookup by name that found nothing; the message names what was looked for, where,
+// and what is there.
+class NotFound : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
 
 class Component {
  public:
@@ -73,9 +88,41 @@ class Object {
   Object& child(std::size_t index) const { return *children_.at(index); }
   // Children not waiting for the end-of-frame destroy (lists that rebuild within a frame).
   std::size_t liveChildCount() const;
-  // The direct child of that name, or a path of names joined by '/'.
+  // The direct child of that name, or a path of names joined by '/'; null when missing.
   Object* Find(std::string_view path) const;
+  // The same for parts that must be there: NotFound names the path, this object and the
+  // children at the step that missed.
+  Object& Get(std::string_view path) const;
+  // The component T of the object at `path`; NotFound when either is missing.
+  template <class T>
+  T& Get(std::string_view path) const {
+    Object& o = Get(path);
+    if (T* found = o.GetComponent<T>()) return *found;
+    throw NotFound("'" + o.Path() + "' has no " + ComponentName(typeid(T).name()));
+  }
+  // Moves this object to `index` among its parent's children (clamped), e.g. to the top
+  // of a column that places children in order.
+  void SetSiblingIndex(std::size_t index);
+  std::size_t SiblingIndex() const;
+  // The names from the root down to this object, joined by '/'.
+  std::string Path() const;
+
+  // Refused (TreeEditRefused) under an object that is being destroyed and while the tree
+  // is walked (see WalkScope).
   Object& CreateChild(std::string name);
+
+  // While one lives the tree is being walked (drawn, hit-tested) and must keep its shape:
+  // children cannot be made nor components added. Build in Awake, Update or a layout hook.
+  class WalkScope {
+   public:
+    explicit WalkScope(const char* walk);
+    ~WalkScope();
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+   private:
+    const char* previous_;
+  };
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
@@ -89,6 +136,7 @@ class Object {
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
+    RefuseEdit("add a component to");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& component = *owned;
     Attach(std::move(owned));
@@ -112,6 +160,8 @@ class Object {
   friend class Engine;
   Object(Engine& engine, Object* parent, std::string name);
   void Attach(std::unique_ptr<Component> component);
+  void RefuseEdit(const char* edit) const;
+  static std::string ComponentName(const char* mangled);
 
   Engine* engine_;
   Object* parent_;

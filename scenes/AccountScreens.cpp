@@ -11,5 +11,5 @@ void AddAccountScreens(MenuScreens& screens) {
   screens.left.push_back(Panel::Of(PanelKey::Panel_Account, AccountScreens::AccountLeft, false));
   screens.left.push_back(Panel::Of(PanelKey::Panel_EditInfo, AccountScreens::EditInfoLeft, false));
   screens.left.push_back(Panel::Of(PanelKey::Panel_Settings, AccountScreens::SettingsLeft, false));
-  AccountScreens::InfoBar(screens.canvas);
+  AccountScreens::InfoBar(screens.topBar);
 }

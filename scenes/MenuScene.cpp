@@ -19,6 +19,7 @@
 #include "theme/ThemeCanvasStyle.h"
 #include "theme/ThemeSpriteColorBinding.h"
 #include "ui/dialogs/DialogPanels.h"
+#include "ui/menu/MenuFrame.h"
 #include "ui/menu/MenuPanels.h"
 #include "ui/menu/SingleplayerPanel.h"
 #include "ui/panels/NavigationBar.h"
@@ -77,42 +78,16 @@ void BindSingleplayer(SingleplayerPanel& panel) {
 void BuildMenuScene(engine::Engine& e) {
   e.CreateObject("MenuSceneLoader").AddComponent<MenuSceneLoader>();
   eui::Canvas& canvas = ThemedCanvas(e, "MenuCanvas");
-  engine::Object& root = canvas.object();
-  NavigationBar& bar = BuildNavigationBar(root, PanelControllerKey::MenuRight);
-
-  eui::Widget& area = eui::MakeContainer(root, "MenuRight");
-  area.Place({0, 0}, {0, 0}, {850, 190}, {780, 860});
-  PanelController& menu = area.object().AddComponent<PanelController>();
-  menu.ID = PanelControllerKey::MenuRight;
-  menu.blocksDuplicates = true;
-  menu.NavigationBar = &bar;
-  menu.ParentPrefab = BuildFadingParent;
-  menu.StartingPanel = PanelKey::Panel_Main;
-  menu.Panels = {Panel::Of(PanelKey::Panel_Main, MenuPanels::MainMenu, false),
-                 Panel::Of(PanelKey::Panel_ChooseGameMode, MenuPanels::ChooseGameMode, true),
-                 Panel::Of(PanelKey::Panel_Singleplayer, MenuPanels::Singleplayer(BindSingleplayer), true)};
-
-  // The left stack shows the companion screen of the right one's key, when it has one.
-  eui::Widget& leftArea = eui::MakeContainer(root, "MenuLeft");
-  leftArea.Place({0, 0}, {0, 0}, {60, 190}, {760, 860});
-  PanelController& left = leftArea.object().AddComponent<PanelController>();
-  left.ParentPrefab = BuildFadingParent;
-  menu.SubPanelController = &left;
-
-  MenuScreens screens{menu.Panels, left.Panels, root};
+  engine::Object* top = nullptr;
+  MenuFrame frame = BuildMenuFrame(canvas.object(), [&top](engine::Object& row) { top = &row; });
+  frame.right.Panels = {Panel::Of(PanelKey::Panel_Main, MenuPanels::MainMenu, false),
+                        Panel::Of(PanelKey::Panel_ChooseGameMode, MenuPanels::ChooseGameMode, true),
+                        Panel::Of(PanelKey::Panel_Singleplayer, MenuPanels::Singleplayer(BindSingleplayer), true)};
+  MenuScreens screens{frame.right.Panels, frame.left.Panels, *top};
   AddAccountScreens(screens);
   AddOnlineScreens(screens);
-
-  PanelController& dialogs = MakeDialogController(root);
-  eui::Panel& shade = eui::MakePanel(dialogs.object(), "Backdrop");
-  shade.Stretch();
-  shade.cornerRadius = 0;
-  shade.raycastTarget = false;
-  shade.color = engine::Color::Hex(0x000000, 60);
-  shade.alpha = 0;
-  auto& shadeFade = shade.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f);
-  shadeFade.value.duration = 0.2f;
-  dialogs.Backdrop = &shadeFade;
+  // The info bar leads the top row, before the navigation bar.
+  if (engine::Object* info = top->Find("InfoBar")) info->SetSiblingIndex(0);
 }
 
 void BuildSplashLanguages(engine::Engine& e, SplashSceneLoader& loader) {

@@ -39,11 +39,9 @@ Prefab WithChatButton(Prefab sidepanel) {
     if (!online) return root;
     eui::Button& chat = eui::MakeButton(*online, "ChatButton", std::string(engine::Term("chat_button_open")), true,
                                         eui::ButtonRole::Secondary, "chat");
-    chat.anchorMin = {0, 0};
-    chat.anchorMax = {1, 0};
-    chat.pivot = {0.5f, 0};
-    chat.sizeDelta = {0, 104};
-    chat.SetAnchoredPosition({0, 16});
+    chat.object().SetSiblingIndex(0);  // above draw and surrender in the group's column
+    chat.preferredSize = {0, 104};
+    chat.minSize = {0, 72};
     chat.cornerRadius = 24;
     if (eui::Label* caption = chat.label()) caption->weight = eui::FontWeight::Bold;
     chat.onClick.Connect([] {

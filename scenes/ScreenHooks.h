@@ -12,7 +12,7 @@ class IRunningGame;
 struct MenuScreens {
   std::vector<Panel>& right;  // the MenuRight controller's screens
   std::vector<Panel>& left;   // its sub-controller's screens, shown beside the right ones
-  engine::Object& canvas;     // the menu canvas, for parts outside the two stacks (info bar)
+  engine::Object& topBar;     // the menu's top row, for parts outside the two stacks (info bar)
 };
 
 // Main menu side, account, edit-info, settings, support (AccountScreens.cpp).

@@ -197,29 +197,71 @@ void GameSidepanel::OpponentButtonPressed() {
 }
 
 // --- template
+//
+// A column from the top: the opponent's card, the counts, the clock, the room for a move
+// list ("MoveListSlot", taking what is left) and the buttons at the bottom. Rows follow
+// the reading direction; sizes give way down to their minimums in narrow windows.
 
 namespace {
 
 constexpr float kMargin = 28;
 
+template <class T>
+T& Make(engine::Object& parent, const std::string& name) {
+  return parent.CreateChild(name).AddComponent<T>();
+}
+
+// A column drawn as a card: its first child is the card's body, behind the rest.
+ui::Column& CardColumn(engine::Object& parent, const std::string& name) {
+  ui::Column& column = Make<ui::Column>(parent, name);
+  ui::Panel& body = panellook::Card(column.object(), "Body");
+  body.Stretch();
+  body.ignoreLayout = true;
+  body.raycastTarget = false;
+  return column;
+}
+
+ui::Label& Fitted(ui::Label& label, glm::vec2 preferred, glm::vec2 minimum, float flex = 0) {
+  label.preferredSize = preferred;
+  label.minSize = minimum;
+  label.flex = flex;
+  label.object().AddComponent<ui::ShrinkToFit>();
+  return label;
+}
+
 ui::Button& MenuButton(engine::Object& parent, const std::string& name, std::string_view term,
-                       ui::ButtonRole role, const std::string& icon, float top) {
+                       ui::ButtonRole role, const std::string& icon) {
   ui::Button& button = ui::MakeButton(parent, name, std::string(term), true, role, icon);
-  panellook::Row(button, top, 104, 0);
+  button.preferredSize = {0, 104};
+  button.minSize = {0, 72};
   button.cornerRadius = 24;
-  if (ui::Label* caption = button.label()) caption->weight = ui::FontWeight::Bold;
+  if (ui::Label* caption = button.label()) {
+    caption->weight = ui::FontWeight::Bold;
+    caption->object().AddComponent<ui::ShrinkToFit>();
+  }
   return button;
+}
+
+ui::Column& ButtonGroup(engine::Object& parent, const std::string& name) {
+  ui::Column& group = Make<ui::Column>(parent, name);
+  group.spacing = 16;
+  group.justify = ui::Align::End;
+  return group;
 }
 
 // One side's line of the counts card: colour disc, name, count and the turn marker.
 ui::Label& SideRow(engine::Object& card, const std::string& side, std::string_view nameTerm,
-                   const std::string& icon, float top, engine::Object*& turnMarker) {
-  ui::Widget& row = ui::MakeContainer(card, side + "Row");
-  panellook::Row(row, top, 112, 20);
-  row.mirrorChildrenInRtl = true;  // disc, name, count and marker from the reading side
+                   const std::string& icon, engine::Object*& turnMarker) {
+  ui::Row& row = Make<ui::Row>(card, side + "Row");
+  row.preferredSize = {0, 112};
+  row.minSize = {0, 84};
+  row.padding = {18, 0, 72, 0};  // the end keeps room for the marker's arrow
+  row.spacing = 16;
+  row.align = ui::Align::Center;
   const ui::Style& style = row.style();
 
   ui::Panel& marker = ui::MakePanel(row.object(), side + "Turn", ui::StyleColor::Accent);
+  marker.ignoreLayout = true;
   marker.Stretch(0, 0, 0, 0);
   marker.color = style.accent.Faded(0.22f);
   marker.outlineWidth = 3;
@@ -234,12 +276,13 @@ ui::Label& SideRow(engine::Object& card, const std::string& side, std::string_vi
   turnMarker->SetActive(false);
 
   ui::Image& disc = ui::MakeImage(row.object(), "Piece", icon);
-  disc.Place({0, 0.5f}, {0, 0.5f}, {18, 0}, {76, 76});
+  disc.preferredSize = {76, 76};
+  disc.minSize = {48, 48};
   ui::Label& name = ui::MakeLabel(row.object(), "Name", std::string(nameTerm), true, style.bodySize);
-  name.Place({0, 0.5f}, {0, 0.5f}, {110, 0}, {220, 60});
+  Fitted(name, {120, 60}, {60, 40}, 1);
   name.color = style.textMuted;
   ui::Label& count = ui::MakeLabel(row.object(), side + "PiecesLabel", "0", false, 64);
-  count.Place({1, 0.5f}, {1, 0.5f}, {-84, 0}, {120, 80});
+  Fitted(count, {120, 80}, {56, 56});
   count.halign = ui::HAlign::Right;  // towards the marker: the left in Arabic
   count.weight = ui::FontWeight::Bold;
   return count;
@@ -248,70 +291,90 @@ ui::Label& SideRow(engine::Object& card, const std::string& side, std::string_vi
 }  // namespace
 
 engine::Object& BuildGameSidepanel(engine::Object& parent, IRunningGame* game) {
-  ui::Panel& root = ui::MakePanel(parent, "GameSidepanel", ui::StyleColor::Surface);
+  ui::Column& root = Make<ui::Column>(parent, "GameSidepanel");
   root.Stretch();
-  root.cornerRadius = 0;
-  root.raycastTarget = true;
-  // Right to left the cards read from the right (the alerts move with the opponent's
-  // name); the board beside the panel stays as it is.
-  root.mirrorChildrenInRtl = true;
+  root.padding = ui::Insets::All(kMargin);
+  root.spacing = 24;
+  ui::Panel& background = ui::MakePanel(root.object(), "Background", ui::StyleColor::Surface);
+  background.Stretch();
+  background.ignoreLayout = true;
+  background.cornerRadius = 0;  // takes the presses that would reach the board behind
   const ui::Style& style = root.style();
   GameSidepanel& panel = root.object().AddComponent<GameSidepanel>();
   panel.game = game;
 
-  // Opponent card: a press shows the versus overlay again.
+  // Opponent card: a press shows the versus overlay again. The alerts sit on it, where
+  // the eye goes first.
   ui::Button& opponent = ui::MakeButton(root.object(), "OpponentButton", "", false, ui::ButtonRole::Secondary);
-  panellook::Row(opponent, kMargin, 150, kMargin);
+  opponent.preferredSize = {0, 150};
+  opponent.minSize = {0, 110};
   opponent.cornerRadius = 22;
   opponent.normalColor = style.surfaceRaised;
-  opponent.mirrorChildrenInRtl = true;
   opponent.onClick.Connect([&panel] { panel.OpponentButtonPressed(); });
   panel.OpponentButton = &opponent;
-  ui::Image& rank = ui::MakeImage(opponent.object(), "OpponentRankSprite", "");
-  rank.Place({0, 0.5f}, {0, 0.5f}, {24, 0}, {100, 100});
+  ui::Row& card = Make<ui::Row>(opponent.object(), "Content");
+  card.Stretch();
+  card.padding = {24, 0, 24, 0};
+  card.spacing = 18;
+  card.align = ui::Align::Center;
+  ui::Image& rank = ui::MakeImage(card.object(), "OpponentRankSprite", "");
+  rank.preferredSize = {100, 100};
+  rank.minSize = {56, 56};
   panel.OpponentRankSprite = &rank;
-  ui::Label& name = ui::MakeLabel(opponent.object(), "OpponentName", "", false, style.headingSize);
-  name.Place({0, 0.5f}, {0, 0.5f}, {142, 0}, {300, 70});
+  ui::Label& name = ui::MakeLabel(card.object(), "OpponentName", "", false, style.headingSize);
+  Fitted(name, {0, 70}, {80, 50}, 1);
   name.weight = ui::FontWeight::Bold;
   panel.OpponentNameLabel = &name;
-  ui::Image& versus = ui::MakeImage(opponent.object(), "VersusIcon", "users");
-  versus.Place({1, 0.5f}, {1, 0.5f}, {-24, 0}, {52, 52});
-  versus.color = style.textMuted;
-
-  // Alerts sit on the opponent card, where the eye goes first.
-  ui::Widget& alerts = ui::MakeContainer(root.object(), "Alerts");
-  alerts.Place({1, 0}, {1, 0.5f}, {-kMargin - 96, kMargin + 75}, {140, 64});
-  alerts.mirrorChildrenInRtl = true;
-  ui::Panel& chatAlert = panellook::Badge(alerts.object(), "ChatAlertIcon", "chat", ui::StyleColor::Accent, 58);
-  chatAlert.Place({1, 0.5f}, {1, 0.5f}, {0, 0}, {58, 58});
-  chatAlert.object().SetActive(false);
-  panel.ChatAlertIcon = &chatAlert.object();
+  ui::Row& alerts = Make<ui::Row>(card.object(), "Alerts");
+  alerts.spacing = 12;
+  alerts.align = ui::Align::Center;
   ui::Panel& drawAlert =
       panellook::Badge(alerts.object(), "DrawAlertIcon", "handshake", ui::StyleColor::Danger, 58);
-  drawAlert.Place({1, 0.5f}, {1, 0.5f}, {-70, 0}, {58, 58});
+  drawAlert.preferredSize = {58, 58};
   drawAlert.object().SetActive(false);
   panel.DrawAlertIcon = &drawAlert.object();
+  ui::Panel& chatAlert = panellook::Badge(alerts.object(), "ChatAlertIcon", "chat", ui::StyleColor::Accent, 58);
+  chatAlert.preferredSize = {58, 58};
+  chatAlert.object().SetActive(false);
+  panel.ChatAlertIcon = &chatAlert.object();
+  ui::Image& versus = ui::MakeImage(card.object(), "VersusIcon", "users");
+  versus.preferredSize = {52, 52};
+  versus.minSize = {36, 36};
+  versus.color = style.textMuted;
 
   // Counts and turn.
-  ui::Panel& counts = panellook::Card(root.object(), "Counts");
-  panellook::Row(counts, kMargin + 180, 264, kMargin);
-  panel.WhitePiecesLabel = &SideRow(counts.object(), "White", Term("generic_term_white"), "color_white", 14,
-                                    panel.WhiteTurn);
-  panel.BlackPiecesLabel = &SideRow(counts.object(), "Black", Term("generic_term_black"), "color_black", 138,
-                                    panel.BlackTurn);
+  ui::Column& counts = CardColumn(root.object(), "Counts");
+  counts.padding = {0, 14, 0, 14};
+  counts.spacing = 12;
+  panel.WhitePiecesLabel = &SideRow(counts.object(), "White", Term("generic_term_white"), "color_white", panel.WhiteTurn);
+  panel.BlackPiecesLabel = &SideRow(counts.object(), "Black", Term("generic_term_black"), "color_black", panel.BlackTurn);
 
   // The turn clock's place: the scene's countdown writes the label and the bar.
-  ui::Panel& clock = panellook::Card(root.object(), "Timer");
-  panellook::Row(clock, kMargin + 472, 150, kMargin);
-  clock.mirrorChildrenInRtl = true;
+  ui::Row& clock = Make<ui::Row>(root.object(), "Timer");
+  clock.preferredSize = {0, 150};
+  clock.minSize = {0, 110};
+  clock.padding = {30, 0, 30, 36};
+  clock.spacing = 16;
+  clock.align = ui::Align::Center;
+  ui::Panel& clockBody = panellook::Card(clock.object(), "Body");
+  clockBody.Stretch();
+  clockBody.ignoreLayout = true;
+  clockBody.raycastTarget = false;
   ui::Image& clockIcon = ui::MakeImage(clock.object(), "Icon", "time_full");
-  clockIcon.Place({0, 0.5f}, {0, 0.5f}, {30, -12}, {64, 64});
+  clockIcon.preferredSize = {64, 64};
+  clockIcon.minSize = {40, 40};
   clockIcon.color = style.textMuted;
   ui::Label& time = ui::MakeLabel(clock.object(), "TimeLabel", "", false, 60);
-  time.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {30, -12}, {300, 80});
+  time.preferredSize = {0, 80};
+  time.flex = 1;
   time.halign = ui::HAlign::Center;
   time.weight = ui::FontWeight::Bold;
+  // Balances the icon so the time stays in the card's middle.
+  ui::Widget& balance = ui::MakeContainer(clock.object(), "Balance");
+  balance.preferredSize = {64, 64};
+  balance.minSize = {0, 0};
   ui::Panel& bar = ui::MakePanel(clock.object(), "Bar", ui::StyleColor::Background);
+  bar.ignoreLayout = true;
   panellook::RowFromBottom(bar, 22, 14, 30);
   bar.cornerRadius = 7;
   bar.raycastTarget = false;
@@ -320,80 +383,70 @@ engine::Object& BuildGameSidepanel(engine::Object& parent, IRunningGame* game) {
   fill.cornerRadius = 7;
   fill.raycastTarget = false;
 
-  // The four groups of buttons, stacked from the bottom.
-  ui::Widget& buttons = ui::MakeContainer(root.object(), "Buttons");
-  panellook::RowFromBottom(buttons, kMargin, 360, kMargin);
-
-  // The move list between the clock and the buttons.
+  // Where a list of the game's moves goes: all the height the rest leaves.
   ui::Widget& moves = ui::MakeContainer(root.object(), "MoveListSlot");
-  moves.Stretch(kMargin, kMargin + 636, kMargin, kMargin + 256);
+  moves.flex = 1;
   panel.MoveListSlot = &moves.object();
 
-  ui::Widget& local = ui::MakeContainer(buttons.object(), "SinglePlayerButtons");
-  local.Stretch();
+  // The four groups of buttons over each other (one shows), from the bottom up.
+  ui::Stack& buttons = Make<ui::Stack>(root.object(), "Buttons");
+
+  ui::Column& local = ButtonGroup(buttons.object(), "SinglePlayerButtons");
   // One row of three: undo, the hint (or the agreed draw of two players), resigning.
-  ui::Widget& actions = ui::MakeContainer(local.object(), "LocalActions");
-  panellook::Row(actions, 136, 104, 0);
-  actions.mirrorChildrenInRtl = true;
-  auto third = [&](const std::string& name, std::string_view term, ui::ButtonRole role, const std::string& icon,
-                   int slot) -> ui::Button& {
-    ui::Button& b = ui::MakeButton(actions.object(), name, std::string(term), true, role, icon);
-    b.anchorMin = {slot / 3.0f, 0};
-    b.anchorMax = {(slot + 1) / 3.0f, 1};
-    b.sizeDelta = {-12, 0};
-    b.cornerRadius = 24;
-    if (ui::Label* caption = b.label()) {
-      caption->weight = ui::FontWeight::Bold;
-      caption->fontSize = 24;
-      caption->object().AddComponent<ui::ShrinkToFit>();  // a third of the row in every language
-    }
+  ui::Row& actions = Make<ui::Row>(local.object(), "LocalActions");
+  actions.preferredSize = {0, 104};
+  actions.minSize = {0, 72};
+  actions.spacing = 12;
+  auto third = [&](const std::string& name, std::string_view term, ui::ButtonRole role,
+                   const std::string& icon) -> ui::Button& {
+    ui::Button& b = MenuButton(actions.object(), name, term, role, icon);
+    b.flex = 1;
+    if (ui::Label* caption = b.label()) caption->fontSize = 24;
     return b;
   };
-  ui::Button& undo = third("UndoButton", Term("generic_term_undo"), ui::ButtonRole::Secondary, "undo", 0);
+  ui::Button& undo = third("UndoButton", Term("generic_term_undo"), ui::ButtonRole::Secondary, "undo");
   undo.onClick.Connect([&panel] { panel.Undo(); });
   undo.interactable = false;  // until the game says there is something to take back
-  ui::Button& hint = third("HintButton", Term("game_hint"), ui::ButtonRole::Secondary, "crown", 1);
+  ui::Button& hint = third("HintButton", Term("game_hint"), ui::ButtonRole::Secondary, "crown");
   hint.onClick.Connect([&panel] { panel.Hint(); });
   panel.HintButton = &hint.object();
-  ui::Button& agree = third("AgreeDrawButton", Term("game_agree_draw"), ui::ButtonRole::Secondary, "handshake", 1);
+  ui::Button& agree = third("AgreeDrawButton", Term("game_agree_draw"), ui::ButtonRole::Secondary, "handshake");
   agree.onClick.Connect([&panel] { panel.AgreeDraw(); });
   panel.AgreeDrawButton = &agree.object();
-  ui::Button& resign = third("ResignButton", Term("generic_term_surrender"), ui::ButtonRole::Danger, "flag", 2);
+  ui::Button& resign = third("ResignButton", Term("generic_term_surrender"), ui::ButtonRole::Danger, "flag");
   resign.onClick.Connect([&panel] { panel.Surrender(); });
   ui::Button& exitLocal =
-      MenuButton(local.object(), "ExitButton", Term("generic_term_exit"), ui::ButtonRole::Danger, "exit", 256);
+      MenuButton(local.object(), "ExitButton", Term("generic_term_exit"), ui::ButtonRole::Danger, "exit");
   exitLocal.onClick.Connect([&panel] { panel.Exit(); });
   panel.SinglePlayerButtons = {&undo.object(), &actions.object(), &exitLocal.object()};
 
-  ui::Widget& online = ui::MakeContainer(buttons.object(), "OnlineButtons");
-  online.Stretch();
+  ui::Column& online = ButtonGroup(buttons.object(), "OnlineButtons");
   ui::Button& draw = MenuButton(online.object(), "OfferDrawButton", Term("game_offer_draw"),
-                                ui::ButtonRole::Secondary, "handshake", 136);
+                                ui::ButtonRole::Secondary, "handshake");
   draw.onClick.Connect([&panel] { panel.OfferDraw(); });
   ui::Button& surrender = MenuButton(online.object(), "SurrenderButton", Term("generic_term_surrender"),
-                                     ui::ButtonRole::Danger, "flag", 256);
+                                     ui::ButtonRole::Danger, "flag");
   surrender.onClick.Connect([&panel] { panel.Surrender(); });
   panel.OnlineButtons = {&draw.object(), &surrender.object()};
 
-  ui::Widget& spectator = ui::MakeContainer(buttons.object(), "SpectatorButtons");
-  spectator.Stretch();
-  ui::Button& exitWatch = MenuButton(spectator.object(), "ExitButton", Term("generic_term_exit"),
-                                     ui::ButtonRole::Danger, "exit", 256);
+  ui::Column& spectator = ButtonGroup(buttons.object(), "SpectatorButtons");
+  ui::Button& exitWatch =
+      MenuButton(spectator.object(), "ExitButton", Term("generic_term_exit"), ui::ButtonRole::Danger, "exit");
   exitWatch.onClick.Connect([&panel] { panel.Exit(); });
   panel.SpectatorButtons = {&exitWatch.object()};
 
-  ui::Widget& confirm = ui::MakeContainer(buttons.object(), "ConfirmationButtons");
-  confirm.Stretch();
+  ui::Column& confirm = ButtonGroup(buttons.object(), "ConfirmationButtons");
   ui::Label& question = ui::MakeLabel(confirm.object(), "ConfirmationTitle", "", false, style.headingSize);
-  panellook::Row(question, 20, 96, 0);
+  question.preferredSize = {0, 96};
+  question.minSize = {0, 64};
   question.halign = ui::HAlign::Center;
   question.weight = ui::FontWeight::Bold;
   question.wrap = true;
   ui::Button& yes =
-      MenuButton(confirm.object(), "ConfirmYesButton", Term("generic_term_yes"), ui::ButtonRole::Danger, "check", 136);
+      MenuButton(confirm.object(), "ConfirmYesButton", Term("generic_term_yes"), ui::ButtonRole::Danger, "check");
   yes.onClick.Connect([&panel] { panel.ConfirmYes(); });
   ui::Button& cancel = MenuButton(confirm.object(), "ConfirmCancelButton", Term("generic_term_cancel"),
-                                  ui::ButtonRole::Secondary, "close", 256);
+                                  ui::ButtonRole::Secondary, "close");
   cancel.onClick.Connect([&panel] { panel.ConfirmCancel(); });
   panel.ConfirmationButtons = {&question.object(), &yes.object(), &cancel.object()};
   panel.confirmationTitleLabel = &question;

@@ -275,10 +275,11 @@ void ScriptRunner::Update() {
     // The click was routed last frame: check that it reached the button.
     ui::Button* b = pressing_;
     pressing_ = nullptr;
-    // A click that changed the scene destroyed its own button: it was taken.
+    // A click that changed the scene destroyed its own button: it was taken. The button's
+    // own word counts first: a new button may live where the old one was.
     bool alive = false;
     for (ui::Button* live : engine().FindObjectsOfType<ui::Button>(true)) alive = alive || live == b;
-    if (alive && b->clickCount() == clicksBefore_) {
+    if (!*pressTaken_ && alive && b->clickCount() == clicksBefore_) {
       Fail(pressCommand_, "the button did not take the press");
       return;
     }
@@ -335,7 +336,11 @@ bool ScriptRunner::Execute(const Command& c) {
     input.QueuePointer(PointerEvent::Type::Down, p, 1);
     nextFrame_.push_back([&input, p] { input.QueuePointer(PointerEvent::Type::Up, p, 1); });
     pressing_ = dynamic_cast<ui::Button*>(w);
-    if (pressing_) clicksBefore_ = pressing_->clickCount();
+    if (pressing_) {
+      clicksBefore_ = pressing_->clickCount();
+      pressTaken_ = std::make_shared<bool>(false);
+      pressing_->onClick.Connect([taken = pressTaken_] { *taken = true; });
+    }
     pressCommand_ = c;
     return false;
   }
@@ -424,6 +429,23 @@ std::string ScriptRunner::Dump() const {
   return s.str();
 }
 
+namespace {
+
+// A control's caption: a label inside it (in its layout rows too) that no control inside
+// it owns.
+bool Labelled(const Object& control, const std::string& what) {
+  for (std::size_t i = 0; i < control.childCount(); ++i) {
+    const Object& c = control.child(i);
+    if (!c.activeSelf()) continue;
+    if (const ui::Widget* inner = ui::WidgetOf(c); inner && inner->HandlesPointer()) continue;
+    if (auto* l = c.GetComponent<ui::Label>(); l && Trim(l->DisplayText()) == what) return true;
+    if (Labelled(c, what)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 ui::Widget* ScriptRunner::FindPressable(const std::string& what, std::string* why) const {
   std::vector<ui::Widget*> byName, byPath, byText;
   for (ui::Widget* w : engine().FindObjectsOfType<ui::Widget>()) {
@@ -431,11 +453,7 @@ ui::Widget* ScriptRunner::FindPressable(const std::string& what, std::string* wh
     if (w->object().name() == what) byName.push_back(w);
     std::string path = PathOf(w->object());
     if (what.find('/') != std::string::npos && (path == what || path.ends_with("/" + what))) byPath.push_back(w);
-    for (std::size_t i = 0; i < w->object().childCount(); ++i)
-      if (auto* l = w->object().child(i).GetComponent<ui::Label>(); l && Trim(l->DisplayText()) == what) {
-        byText.push_back(w);
-        break;
-      }
+    if (Labelled(w->object(), what)) byText.push_back(w);
   }
   for (auto* found : {&byName, &byPath, &byText}) {
     if (found->empty()) continue;

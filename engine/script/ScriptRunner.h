@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +120,7 @@ class ScriptRunner : public Component {
   std::vector<std::function<void()>> nextFrame_;  // releases after a press
   ui::Button* pressing_ = nullptr;
   std::uint64_t clicksBefore_ = 0;
+  std::shared_ptr<bool> pressTaken_ = std::make_shared<bool>(false);  // set by the pressed button's click
   Command pressCommand_;
   double playoutUntil_ = -1;  // real time; a playout runs while set
   bool playoutToCapture_ = false;

@@ -69,6 +69,7 @@ void Canvas::LayoutTree(Object& o, const RectF& parent, glm::vec2 origin, glm::v
 
 void Canvas::DrawOverlay(Renderer& renderer) {
   Layout(renderer.OutputSize());
+  Object::WalkScope walk("drawing a canvas");
   DrawContext ctx{renderer, *this, 1.0f, engine().time().realTime};
   for (std::size_t i = 0; i < object().childCount(); ++i) DrawTree(object().child(i), ctx);
 }
@@ -100,6 +101,7 @@ void Canvas::DrawTree(Object& o, DrawContext& ctx) {
 }
 
 Widget* Canvas::HitTest(glm::vec2 p) const {
+  Object::WalkScope walk("hit-testing a canvas");
   RectF all{-1e6f, -1e6f, 2e6f, 2e6f};
   for (std::size_t i = object().childCount(); i-- > 0;)
     if (Widget* hit = HitTree(object().child(i), p, all, 1.0f)) return hit;

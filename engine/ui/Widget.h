@@ -62,6 +62,21 @@ class Widget : public Component {
   // a row reads from the right; what is inside each child stays that child's business.
   bool mirrorChildrenInRtl = false;
 
+  // --- what a layout container (Row, Column, Stack, Grid) reads of its children, in
+  // canvas units. Along a row or column a child takes its preferred size (0: what it
+  // measures, see PreferredSize), then a `flex` share of the room left; when the room is
+  // short the children give way in proportion down to their minimum. Across, a child
+  // without a preferred size there fills the line (whatever it holds).
+  glm::vec2 preferredSize{0.0f};
+  glm::vec2 minSize{0.0f};
+  float flex = 0;
+  bool ignoreLayout = false;  // placed by its own anchors even inside a container
+  // The size this widget would like: `preferredSize`; containers fill its zero axes
+  // from what they hold.
+  virtual glm::vec2 PreferredSize() const { return preferredSize; }
+  // The least it can take: `minSize`; containers add up what they hold.
+  virtual glm::vec2 MinimumSize() const { return minSize; }
+
   // --- layout helpers
   glm::vec2 anchoredPosition() const;
   void SetAnchoredPosition(glm::vec2 position);

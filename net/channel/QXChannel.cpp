@@ -4,6 +4,7 @@
 
 #include "app/G.h"
 #include "app/log/Logger.h"
+#include "rules/Assert.h"
 
 QXChannel::QXChannel(const std::shared_ptr<phoenix::Socket>& socket, const std::string& topic, Json params,
                      Delegate* delegate)
@@ -55,6 +56,7 @@ void QXChannel::Leave() {
 }
 
 void QXChannel::Subscribe(const std::string& event, std::function<void(const Json& payload)> handler) {
+  VESK_ASSERT(!event.empty() && handler, "a subscription names its event and has a handler");
   std::weak_ptr<bool> alive = alive_;
   auto binding = channel->On(event, [alive, handler = std::move(handler)](const Json& payload, const auto&) {
     if (alive.lock()) handler(payload);
@@ -63,6 +65,7 @@ void QXChannel::Subscribe(const std::string& event, std::function<void(const Jso
 }
 
 QXChannel::Reply QXChannel::Push(const std::string& event, Json payload) {
+  VESK_ASSERT(!event.empty(), "a push names its event");
   return Reply(channel->PushEvent(event, std::move(payload)), alive_);
 }
 

@@ -12,6 +12,7 @@
 
 #include "net/http/HttpRequest.h"
 #include "net/transport/AsioSupport.h"
+#include "net/transport/FailureLog.h"
 #include "net/transport/IoLoop.h"
 #include "net/transport/Url.h"
 
@@ -137,7 +138,10 @@ class Exchange final : public std::enable_shared_from_this<Exchange<Secure>> {
     beast::get_lowest_layer(stream_).socket().close(ignored);
   }
 
+  // Every failure of every step comes here, logged with its step, then reported.
   void Fail(beast::error_code ec, const char* step) {
+    transport::LogFailure("http " + url_.host + " " + step + ": " + (timedOut_ ? std::string("connect timed out") : ec.message()) +
+                          (request_->IsAborted() ? " (request aborted)" : ""));
     Close();
     if (timedOut_) return Done(std::nullopt, NetException::Socket(SocketErrorCode::TimedOut, std::string(step) + ": connect timed out"));
     Done(std::nullopt, transport::ToNetException(ec, step));

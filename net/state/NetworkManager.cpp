@@ -5,12 +5,16 @@
 #include "app/G.h"
 #include "app/events/UIEvents.h"
 #include "app/log/Logger.h"
+#include "net/transport/FailureLog.h"
 #include "net/user/User.h"
 
 NetworkManager::NetworkManager(NetworkState::Services services, std::string socketURL)
-    : services_(std::move(services)), socketURL_(std::move(socketURL)) {}
+    : services_(std::move(services)), socketURL_(std::move(socketURL)) {
+  transport::SetFailureLog([](const std::string& line) { G::Log().Debug(line); });
+}
 
 NetworkManager::~NetworkManager() {
+  transport::SetFailureLog(nullptr);
   if (subscribed_) UIEvents::User::OnUserUpdate().Unsubscribe(this, &NetworkManager::OnUserChanged);
   release_.Cancel();
   state_.reset();

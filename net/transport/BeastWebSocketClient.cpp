@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "net/transport/AsioSupport.h"
+#include "net/transport/FailureLog.h"
 #include "net/transport/IoLoop.h"
 #include "net/transport/Url.h"
 #include "net/transport/WebSocketClient.h"
@@ -159,13 +160,7 @@ class Session final : public WebSocketClient, public std::enable_shared_from_thi
       if (!ours) Fire(&Callbacks::onClose, static_cast<int>(ws_.reason().code), std::string(ws_.reason().reason.data(), ws_.reason().reason.size()));
       return;
     }
-    if (ec) {
-      if (state_ == State::Closing || state_ == State::Closed) {
-        state_ = State::Closed;
-        return;
-      }
-      return Fail(ec, "read");
-    }
+    if (ec) return Fail(ec, "read");
     std::string text = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
     Fire(&Callbacks::onMessage, text);
@@ -182,7 +177,6 @@ class Session final : public WebSocketClient, public std::enable_shared_from_thi
     if (!queue_.empty()) queue_.pop_front();
     if (ec) {
       queue_.clear();
-      if (state_ == State::Closing || state_ == State::Closed) return;
       return Fail(ec, "write");
     }
     if (!queue_.empty()) return Write();
@@ -191,7 +185,8 @@ class Session final : public WebSocketClient, public std::enable_shared_from_thi
 
   void DoClose() {
     auto self = this->shared_from_this();
-    ws_.async_close(closeReason_, [self](beast::error_code) {
+    ws_.async_close(closeReason_, [self](beast::error_code ec) {
+      if (ec) return self->Fail(ec, "close");
       self->state_ = State::Closed;
       beast::error_code ignored;
       beast::get_lowest_layer(self->ws_).socket().close(ignored);
@@ -206,9 +201,20 @@ class Session final : public WebSocketClient, public std::enable_shared_from_thi
     Fire(&Callbacks::onError, error);
   }
 
+  // Every failure of every step comes here: it is logged, and reported unless we were
+  // closing the connection ourselves (then nobody waits for it).
   void Fail(beast::error_code ec, const char* step) {
-    if (state_ == State::Closed && !timedOut_) return;  // abandoned by Close()
+    const bool ours = (state_ == State::Closed || state_ == State::Closing) && !timedOut_;
     const bool wasTimeout = timedOut_ && state_ == State::Connecting;
+    transport::LogFailure("websocket " + url_.host + " " + step + ": " +
+                          (wasTimeout ? std::string("connect timed out") : ec.message()) +
+                          (ours ? " (after our close)" : ""));
+    if (ours) {
+      state_ = State::Closed;
+      beast::error_code ignored;
+      beast::get_lowest_layer(ws_).socket().close(ignored);
+      return;
+    }
     state_ = State::Closed;
     timedOut_ = false;
     timer_.cancel();

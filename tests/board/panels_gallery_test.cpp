@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/LayoutCheck.h"
+
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -48,7 +50,14 @@ struct ShotCase {
   const char* name;
   const char* theme;
   const char* language;
+  glm::ivec2 window{1920, 1080};
 };
+
+std::string ShotName(const ShotCase& c) {
+  std::string name = std::string(c.name) + "_" + c.theme + "_" + c.language;
+  if (c.window != glm::ivec2{1920, 1080}) name += "_" + std::to_string(c.window.x) + "x" + std::to_string(c.window.y);
+  return name;
+}
 
 class PanelsGallery : public ::testing::TestWithParam<ShotCase> {};
 
@@ -59,16 +68,21 @@ TEST_P(PanelsGallery, RendersThePage) {
   engine::Localization loc;
   ASSERT_TRUE(loc.LoadDirectory(std::filesystem::path(VESK_SOURCE_DIR) / "assets" / "i18n").empty());
   ASSERT_TRUE(loc.SetCurrentLanguage(c.language));
-  engine::Engine e(std::make_unique<engine::NullBackend>(glm::ivec2(1920, 1080)),
-                   std::make_unique<engine::ManualClock>());
+  engine::Engine e(std::make_unique<engine::NullBackend>(c.window), std::make_unique<engine::ManualClock>());
   engine::Graphics graphics(e);
   BuildPanelsGallery(e, &loc, StyleOf(c.theme), c.page);
   for (int i = 0; i < 90; ++i) e.Step(1.0 / 60);
-  const auto shot = std::filesystem::path(VESK_BINARY_DIR) /
-                    (std::string("panels_") + c.name + "_" + c.theme + "_" + c.language + ".png");
+  const auto shot = std::filesystem::path(VESK_BINARY_DIR) / ("panels_" + ShotName(c) + ".png");
   std::string error;
   EXPECT_TRUE(graphics.Screenshot(shot, &error)) << error;
   EXPECT_GT(std::filesystem::file_size(shot), 10000u);
+  // The panels fit the window; the flat stand-in of the board is not the board (the 3D
+  // scene fits its own camera).
+  for (engine::ui::Canvas* canvas : e.FindObjectsOfType<engine::ui::Canvas>()) {
+    std::vector<std::string> faults = engine::ui::LayoutFaults(*canvas);
+    std::erase_if(faults, [](const std::string& f) { return f.starts_with("PanelsGallery/BoardArea/"); });
+    EXPECT_EQ(faults, std::vector<std::string>{}) << canvas->object().name();
+  }
 }
 
 // Every page in both themes and both reading directions.
@@ -80,13 +94,17 @@ std::vector<ShotCase> AllShots() {
                             std::pair{PanelsGalleryPage::NetworkLost, "lost"}})
     for (const char* theme : {"modern", "classic"})
       for (const char* language : {"en", "ar"}) cases.push_back({page, name, theme, language});
+  // The panel beside the board in the other window shapes of the desktop.
+  for (glm::ivec2 window : {glm::ivec2{800, 600}, glm::ivec2{2560, 1440}, glm::ivec2{720, 1280}})
+    for (const char* language : {"en", "ar"})
+      for (auto [page, name] : {std::pair{PanelsGalleryPage::Sidepanel, "sidepanel"},
+                                std::pair{PanelsGalleryPage::Confirmation, "confirmation"}})
+        cases.push_back({page, name, "modern", language, window});
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PanelsGallery, ::testing::ValuesIn(AllShots()),
-    [](const auto& info) {
-      return std::string(info.param.name) + "_" + info.param.theme + "_" + info.param.language;
-    });
+    [](const auto& info) { return ShotName(info.param); });
 
 }  // namespace

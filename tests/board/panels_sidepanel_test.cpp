@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/events/UIEvents.h"
+#include "board/GameSceneCamera.h"
 #include "board/panels/GameSidepanel.h"
+#include "engine/ui/LayoutCheck.h"
 #include "panels_fixture.h"
 #include "rules/GameState.h"
 
@@ -289,10 +291,10 @@ TEST_F(SidepanelTest, RowsReadFromTheRightInArabic) {
     auto before = [&](const std::string& a, const std::string& b) {
       return rtl ? CentreX(p, a) > CentreX(p, b) : CentreX(p, a) < CentreX(p, b);
     };
-    EXPECT_TRUE(before("OpponentButton/OpponentRankSprite", "OpponentButton/OpponentName"));
-    EXPECT_TRUE(before("OpponentButton/OpponentName", "Alerts"));
-    EXPECT_TRUE(before("Alerts", "OpponentButton/VersusIcon"));
-    EXPECT_TRUE(before("Alerts/DrawAlertIcon", "Alerts/ChatAlertIcon"));
+    EXPECT_TRUE(before("OpponentButton/Content/OpponentRankSprite", "OpponentButton/Content/OpponentName"));
+    EXPECT_TRUE(before("OpponentButton/Content/OpponentName", "OpponentButton/Content/Alerts"));
+    EXPECT_TRUE(before("OpponentButton/Content/Alerts", "OpponentButton/Content/VersusIcon"));
+    EXPECT_TRUE(before("OpponentButton/Content/Alerts/DrawAlertIcon", "OpponentButton/Content/Alerts/ChatAlertIcon"));
     for (const std::string side : {"White", "Black"}) {
       const std::string row = "Counts/" + side + "Row/";
       EXPECT_TRUE(before(row + "Piece", row + "Name")) << side;
@@ -301,7 +303,7 @@ TEST_F(SidepanelTest, RowsReadFromTheRightInArabic) {
     EXPECT_TRUE(before("Counts/WhiteRow/WhitePiecesLabel", "Counts/WhiteRow/WhiteTurn/Arrow"));
     EXPECT_TRUE(before("Timer/Icon", "Timer/TimeLabel"));
     // Names start beside their icons, and the counts end beside the turn marker.
-    const auto* name = p.Find("OpponentButton/OpponentName")->GetComponent<engine::ui::Label>();
+    const auto* name = p.Find("OpponentButton/Content/OpponentName")->GetComponent<engine::ui::Label>();
     EXPECT_EQ(name->EffectiveAlign(), rtl ? engine::ui::HAlign::Right : engine::ui::HAlign::Left);
     const auto* side = p.Find("Counts/WhiteRow/Name")->GetComponent<engine::ui::Label>();
     EXPECT_EQ(side->EffectiveAlign(), rtl ? engine::ui::HAlign::Right : engine::ui::HAlign::Left);
@@ -322,5 +324,55 @@ TEST_F(ArabicSidepanelTest, QuestionMarkComesFirstInArabic) {
   EXPECT_EQ(panel->confirmationTitleLabel->text,
             localization.Get("generic_symbol_qmark") + " " + localization.Get("generic_term_surrender"));
 }
+
+// Beside the board at every window size of the desktop, in both reading directions and
+// with each group of buttons up, nothing of the panel leaves the window or lies over
+// another text or control, and the move list's place sits between the clock and buttons.
+struct ReflowCase {
+  glm::ivec2 window;
+  const char* language;
+};
+
+class SidepanelReflow : public ::testing::TestWithParam<ReflowCase> {};
+
+TEST_P(SidepanelReflow, FitsBesideTheBoard) {
+  struct Test : panelstest::PanelsTest {
+    using PanelsTest::PanelsTest;
+  } t(GetParam().language);
+  engine::ui::Widget& side = engine::ui::MakeContainer(t.root(), "GameSidemenu");
+  side.anchorMin = {GameSceneCamera::kViewportWidth, 0};
+  side.anchorMax = {1, 1};
+  side.sizeDelta = {0, 0};
+  auto* panel = BuildGameSidepanel(side.object(), &t.game).GetComponent<GameSidepanel>();
+  QXNetwork::Player opponent;
+  opponent.username = "a_rather_long_opponent_name";
+  t.game.other = std::make_unique<panelstest::StillPlayer>(opponent, eColor_Black);
+  for (const char* menu : {"local", "online", "question"}) {
+    SCOPED_TRACE(menu);
+    panel->Config(GameState(ZKGameMode{std::string(menu) == "local" ? eGameType_Single2 : eGameType_Online, eColor_White,
+                                       30}));
+    UIEvents::Game::DrawProposed().Trigger();
+    UIEvents::Game::ChatReceived().Trigger(nullptr, false);
+    UIEvents::Game::GameTurnChanged().Trigger(eColor_White);
+    if (std::string(menu) == "question") panel->Surrender();
+    t.Frame(2);
+    t.canvas->Layout(GetParam().window);
+    EXPECT_EQ(engine::ui::LayoutFaults(*t.canvas), std::vector<std::string>{});
+    const engine::Object& p = panel->object();
+    auto box = [&](const char* path) { return p.Get<engine::ui::Widget>(path).rect(); };
+    EXPECT_GE(box("MoveListSlot").y, box("Timer").y + box("Timer").h);
+    EXPECT_LE(box("MoveListSlot").y + box("MoveListSlot").h, box("Buttons").y);
+    EXPECT_GE(box("Counts/WhiteRow/Name").w, 59.5f) << "the side's name keeps room to be read";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SidepanelReflow,
+                         ::testing::Values(ReflowCase{{800, 600}, "en"}, ReflowCase{{800, 600}, "ar"},
+                                           ReflowCase{{1920, 1080}, "en"}, ReflowCase{{2560, 1440}, "ar"},
+                                           ReflowCase{{720, 1280}, "en"}, ReflowCase{{720, 1280}, "ar"}),
+                         [](const ::testing::TestParamInfo<ReflowCase>& info) {
+                           return std::to_string(info.param.window.x) + "x" + std::to_string(info.param.window.y) + "_" +
+                                  info.param.language;
+                         });
 
 }  // namespace

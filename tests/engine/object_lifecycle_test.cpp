@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Console.h"
+#include "rules/Assert.h"
 
 using enginetest::Journal;
 using enginetest::Recorder;
@@ -190,6 +192,77 @@ TEST_F(Lifecycle, EngineShutdownDestroysEverythingIncludingPersistent) {
   journal.clear();
   engine.reset();
   EXPECT_EQ(journal, (Journal{"keep.OnDisable", "keep.OnDestroy", "scene.OnDisable", "scene.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, UnsafeTreeEditsAreRefusedWithWhatToDo) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::Object& target)> edit;
+    const char* advice;
+  };
+  const Case edits[] = {
+      {"child under a dying object", [](engine::Object& o) { o.Destroy(), o.CreateChild("late"); }, "being destroyed"},
+      {"component on a dying object", [this](engine::Object& o) { o.Destroy(), o.AddComponent<Recorder>(journal, "x"); },
+       "being destroyed"},
+      {"child while the tree is drawn",
+       [](engine::Object& o) {
+         engine::Object::WalkScope walk("drawing a canvas");
+         o.CreateChild("during");
+       },
+       "build it in Awake, Update or ArrangeChildren"},
+  };
+  for (const Case& c : edits) {
+    SCOPED_TRACE(c.name);
+    engine::Object& parent = e().CreateObject("Screen");
+    engine::Object& target = parent.CreateChild("Panel");
+    try {
+      c.edit(target);
+      ADD_FAILURE() << "the edit went through";
+    } catch (const engine::TreeEditRefused& refused) {
+      EXPECT_THAT(refused.what(), ::testing::HasSubstr("'Screen/Panel'"));
+      EXPECT_THAT(refused.what(), ::testing::HasSubstr(c.advice));
+    }
+    EXPECT_EQ(target.childCount(), 0u);
+    EXPECT_EQ(target.componentCount(), 0u);
+    parent.Destroy();
+    e().Step(0.016);
+  }
+  // Once the walk is over the same edit is fine.
+  engine::Object& ok = e().CreateObject("Later");
+  { engine::Object::WalkScope walk("hit-testing a canvas"); }
+  EXPECT_NO_THROW(ok.CreateChild("child"));
+}
+
+TEST_F(Lifecycle, LookupsThatMissNameWhatTheyLookedFor) {
+  engine::Object& root = e().CreateObject("Menu");
+  engine::Object& panel = root.CreateChild("Panel");
+  panel.CreateChild("Title");
+  panel.CreateChild("PlayButton").AddComponent<Recorder>(journal, "play");
+  EXPECT_EQ(&root.Get("Panel/PlayButton"), panel.Find("PlayButton"));
+  EXPECT_EQ(&root.Get<Recorder>("Panel/PlayButton").object(), panel.Find("PlayButton"));
+  try {
+    root.Get("Panel/PlayButon/Label");
+    ADD_FAILURE() << "found a misspelt name";
+  } catch (const engine::NotFound& miss) {
+    EXPECT_STREQ(miss.what(),
+                 "no 'PlayButon' under 'Menu/Panel' (looking for 'Panel/PlayButon/Label' from 'Menu'; it holds: Title, "
+                 "PlayButton)");
+  }
+  try {
+    root.Get<Recorder>("Panel/Title");
+    ADD_FAILURE() << "found a component that is not there";
+  } catch (const engine::NotFound& miss) {
+    EXPECT_STREQ(miss.what(), "'Menu/Panel/Title' has no enginetest::Recorder");
+  }
+}
+
+TEST_F(Lifecycle, BrokenInvariantsInAComponentAreNotSwallowed) {
+  vesk::AssertHandler before = vesk::SetAssertHandler(vesk::ThrowOnAssert);
+  Recorder& a = Make("checker");
+  a.onUpdate = [](Recorder&) { VESK_ASSERT(1 + 1 == 3, "arithmetic holds"); };
+  EXPECT_THROW(e().Step(0.016), vesk::AssertionFailure) << "an ordinary exception is logged; this one propagates";
+  a.onUpdate = nullptr;
+  vesk::SetAssertHandler(before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/i18n/Localization.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -85,6 +86,162 @@ TEST(HitTest, SecondCanvasWithHigherSortOrderWins) {
   modal.object().SetActive(false);
   t.Tap({100, 100});
   EXPECT_EQ(low.clickCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using engine::RectF;
+using namespace engine::ui;
+
+// A row of three children in a 600 x 100 box (padding 10, spacing 20), in both reading
+// directions; each case sets the children's sizes and the row's alignment.
+struct LineCase {
+  const char* name;
+  std::vector<std::pair<glm::vec2, float>> children;  // preferred size, flex
+  Align justify, align;
+  std::vector<RectF> leftToRight;  // the rectangles, in child order
+};
+
+class RowLayout : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(RowLayout, PlacesChildrenFromTheReadingSide) {
+  const LineCase& c = GetParam();
+  for (Direction d : {Direction::LeftToRight, Direction::RightToLeft}) {
+    SCOPED_TRACE(d == Direction::LeftToRight ? "left to right" : "right to left");
+    uitest::UiTest t;
+    Row& row = t.root().CreateChild("Row").AddComponent<Row>();
+    row.Place({0, 0}, {0, 0}, {600, 100});
+    row.padding = Insets::All(10);
+    row.spacing = 20;
+    row.justify = c.justify;
+    row.align = c.align;
+    row.direction = d;
+    std::vector<Widget*> kids;
+    for (auto [size, flex] : c.children) {
+      Widget& k = MakeContainer(row.object(), "K" + std::to_string(kids.size()));
+      k.preferredSize = size;
+      k.flex = flex;
+      kids.push_back(&k);
+    }
+    t.canvas->Layout({1920, 1080});
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      RectF want = c.leftToRight[i];
+      if (d == Direction::RightToLeft) want.x = 600 - want.x - want.w;
+      EXPECT_EQ(kids[i]->rect(), want) << "child " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowLayout,
+    ::testing::Values(
+        LineCase{"fixed_from_start", {{{100, 0}, 0}, {{50, 40}, 0}}, Align::Start, Align::Stretch,
+                 {{10, 10, 100, 80}, {130, 30, 50, 40}}},
+        LineCase{"flex_shares_what_is_left", {{{100, 0}, 0}, {{0, 0}, 1}, {{0, 0}, 3}}, Align::Start, Align::Start,
+                 {{10, 10, 100, 80}, {130, 10, 110, 80}, {260, 10, 330, 80}}},
+        LineCase{"centred_and_bottom_aligned", {{{100, 30}, 0}, {{100, 30}, 0}}, Align::Center, Align::End,
+                 {{190, 60, 100, 30}, {310, 60, 100, 30}}},
+        LineCase{"spread_to_both_ends", {{{100, 0}, 0}, {{100, 0}, 0}}, Align::Stretch, Align::Stretch,
+                 {{10, 10, 100, 80}, {490, 10, 100, 80}}},
+        // 2 x 400 wanted, 560 free: each gives 120 (they have the same room above their minimum).
+        LineCase{"short_of_room_both_shrink", {{{400, 0}, 0}, {{400, 0}, 0}}, Align::Start, Align::Stretch,
+                 {{10, 10, 280, 80}, {310, 10, 280, 80}}}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(ColumnLayout, ShrinksToMinimumsThenMeasuresNestedRows) {
+  uitest::UiTest t;
+  Column& column = t.root().CreateChild("Column").AddComponent<Column>();
+  column.Place({0, 0}, {0, 0}, {300, 400});
+  column.spacing = 10;
+  Widget& a = MakeContainer(column.object(), "A");
+  a.preferredSize = {0, 300};
+  a.minSize = {0, 250};
+  Widget& b = MakeContainer(column.object(), "B");
+  b.preferredSize = {0, 300};
+  // A nested row with no size of its own is as tall as its tallest child.
+  Row& row = column.object().CreateChild("Row").AddComponent<Row>();
+  Widget& cell = MakeContainer(row.object(), "Cell");
+  cell.preferredSize = {80, 60};
+  t.canvas->Layout({1920, 1080});
+  // 660 wanted, 380 free: A may give 50 of 300, B and the row all they have above 0.
+  EXPECT_GE(a.rect().h, 250);
+  EXPECT_NEAR(a.rect().h + b.rect().h + row.rect().h, 380, 0.01);
+  EXPECT_EQ(row.PreferredSize(), (glm::vec2{80, 60}));
+  EXPECT_EQ(b.rect().y, a.rect().h + 10);
+  EXPECT_EQ(a.rect().w, 300) << "stretched across";
+
+  column.object().Find("B")->SetActive(false);
+  row.object().SetActive(false);
+  t.canvas->Layout({1920, 1080});
+  EXPECT_EQ(a.rect().h, 300) << "hidden children take no room";
+}
+
+TEST(ColumnLayout, StartSideFollowsTheLanguageAndFitsItsContent) {
+  engine::Localization ar;
+  ar.AddLanguage({"ar", "Arabic", "العربية", true}, {});
+  ar.SetCurrentLanguage("ar");
+  for (bool rtl : {false, true}) {
+    uitest::UiTest t;
+    if (rtl) t.canvas->localization = &ar;
+    Widget& holder = MakeContainer(t.root(), "Holder");
+    holder.Place({0, 0}, {0, 0}, {400, 1000});
+    // Stretched across the holder; only its height follows what it holds.
+    Column& column = holder.object().CreateChild("Column").AddComponent<Column>();
+    column.anchorMin = {0, 0};
+    column.anchorMax = {1, 0};
+    column.pivot = {0, 0};
+    column.sizeDelta = {0, 10};
+    column.padding = {20, 5, 0, 5};
+    column.align = Align::Start;
+    column.fitContent = true;
+    Widget& k = MakeContainer(column.object(), "K");
+    k.preferredSize = {100, 50};
+    t.canvas->Layout({1920, 1080});
+    t.canvas->Layout({1920, 1080});
+    EXPECT_EQ(k.rect(), (RectF{rtl ? 280.0f : 20.0f, 5, 100, 50})) << (rtl ? "ar" : "en");
+    EXPECT_EQ(column.rect().h, 60) << "grew to its content";
+  }
+}
+
+TEST(StackLayout, OverlaysChildrenAlignedInThePaddedRoom) {
+  uitest::UiTest t;
+  Stack& stack = t.root().CreateChild("Stack").AddComponent<Stack>();
+  stack.Place({0, 0}, {0, 0}, {200, 100});
+  stack.padding = Insets::All(10);
+  stack.halign = Align::End;
+  stack.valign = Align::Center;
+  Widget& fill = MakeContainer(stack.object(), "Fill");
+  Widget& badge = MakeContainer(stack.object(), "Badge");
+  badge.preferredSize = {40, 40};
+  Widget& free = MakeContainer(stack.object(), "Free");
+  free.ignoreLayout = true;
+  free.Place({0, 0}, {0, 0}, {5, 5});
+  t.canvas->Layout({1920, 1080});
+  EXPECT_EQ(fill.rect(), (RectF{10, 10, 180, 80}));
+  EXPECT_EQ(badge.rect(), (RectF{150, 30, 40, 40}));
+  EXPECT_EQ(free.rect(), (RectF{0, 0, 5, 5})) << "ignores the layout";
+}
+
+TEST(GridLayout, FitsAsManyColumnsAsTheWidthHolds) {
+  struct Case {
+    float width;
+    int columns;
+  };
+  for (Case c : {Case{1000, 3}, Case{500, 2}, Case{100, 1}}) {
+    uitest::UiTest t;
+    Grid& grid = t.root().CreateChild("Grid").AddComponent<Grid>();
+    grid.Place({0, 0}, {0, 0}, {c.width, 0});
+    grid.fitContent = false;
+    grid.columns = 3;
+    grid.fitColumns = true;
+    grid.cellSize = {200, 100};
+    grid.spacing = {20, 20};
+    for (int i = 0; i < 4; ++i) MakeContainer(grid.object(), "C" + std::to_string(i));
+    t.canvas->Layout({1920, 1080});
+    EXPECT_EQ(grid.ColumnsNow(), c.columns) << c.width;
+  }
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
 
+#include "net/transport/FailureLog.h"
 #include "net/transport/IoLoop.h"
 #include "net/transport/SocketTransport.h"
 #include "net/transport/WebSocketClient.h"
@@ -229,6 +231,40 @@ TEST(WebSocketTransportTest, RefusedConnectionIsASocketError) {
   ASSERT_TRUE(PollUntil([&] { return !events.errors.empty(); }));
   EXPECT_EQ(events.errors[0].exception.kind, NetException::Kind::Socket);
   EXPECT_EQ(events.errors[0].exception.code, SocketErrorCode::ConnectionRefused);
+}
+
+// Every failure is written to the client's failure log with the step that failed.
+TEST(WebSocketTransportTest, EveryFailureIsLoggedWithItsStep) {
+  std::mutex lock;
+  std::vector<std::string> lines;
+  transport::SetFailureLog([&](const std::string& line) {
+    std::lock_guard<std::mutex> hold(lock);
+    lines.push_back(line);
+  });
+  auto logged = [&](const std::string& part) {
+    return PollUntil([&] {
+      std::lock_guard<std::mutex> hold(lock);
+      for (const std::string& line : lines)
+        if (line.find(part) != std::string::npos) return true;
+      return false;
+    });
+  };
+  {
+    TestServer refusing(TestServer::Mode::Refuse403);
+    Events events;
+    auto client = SocketTransportFactory().Build(events.Request(refusing.URL()));
+    client->Connect();
+    EXPECT_TRUE(logged("websocket 127.0.0.1 upgrade: "));
+  }
+  {
+    TestServer silent(TestServer::Mode::Silent);
+    WebSocketClient::Callbacks callbacks;
+    auto client = WebSocketClient::Make(silent.URL(), callbacks);
+    client->SetConnectTimeout(200ms);
+    client->Connect();
+    EXPECT_TRUE(logged("connect timed out"));
+  }
+  transport::SetFailureLog(nullptr);
 }
 
 }  // namespace

@@ -2,19 +2,14 @@
 //   gallery [--headless] [--theme modern|classic] [--lang CODE] [--script FILE] [--size WxH]
 // With --script the script runner drives it (screenshots, presses) and the exit status
 // is the script's.
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/NullBackend.h"
-#include "engine/SdlBackend.h"
-#include "engine/audio/AudioPlayer.h"
-#include "engine/i18n/Localization.h"
 #include "engine/render/Graphics.h"
-#include "engine/script/ScriptRunner.h"
 #include "engine/ui/Gallery.h"
+#include "engine/ui/GalleryShell.h"
 #include "engine/ui/Sprites.h"
 #include "theme/Theme.h"
 #include "theme/ThemeGalleryLook.h"
@@ -49,90 +44,20 @@ bool LoadLook(const std::string& id, engine::ui::GalleryLook& look, std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false;
-  std::string lang = "en", script, themeId = ThemeManager::DefaultThemeId;
-  int width = 1920, height = 1080;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::cerr << "gallery: " << a << " needs a value\n";
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (a == "--headless") {
-      headless = true;
-    } else if (a == "--theme") {
-      themeId = value();
-    } else if (a == "--lang") {
-      lang = value();
-    } else if (a == "--script") {
-      script = value();
-    } else if (a == "--size") {
-      if (std::sscanf(value().c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64) {
-        std::cerr << "gallery: --size wants WxH\n";
-        return 2;
-      }
-    } else {
-      std::cerr << "usage: gallery [--headless] [--theme modern|classic] [--lang CODE] [--script FILE] [--size WxH]\n";
-      return 2;
-    }
-  }
-  engine::Localization localization;
-  for (const std::string& e : localization.LoadDirectory(engine::ui::SpriteSheet::FindAssetsDirectory() / "i18n"))
-    std::cerr << "gallery: " << e << "\n";
-  if (!localization.SetCurrentLanguage(lang)) {
-    std::cerr << "gallery: unknown language " << lang << "\n";
-    return 2;
-  }
-
+  std::optional<engine::ui::GalleryOptions> options =
+      engine::ui::ParseGalleryOptions(argc, argv, "gallery", ThemeManager::DefaultThemeId);
+  if (!options) return 2;
   engine::ui::GalleryLook look;
-  if (std::string error; !LoadLook(themeId, look, error)) {
+  if (std::string error; !LoadLook(options->theme, look, error)) {
     std::cerr << "gallery: " << error << "\n";
     return 2;
   }
-
-  std::unique_ptr<engine::Backend> backend;
-  std::unique_ptr<engine::AudioBackend> audio;
-  if (headless) {
-    backend = std::make_unique<engine::NullBackend>(glm::ivec2(width, height));
-  } else {
-    std::string error;
-    engine::WindowConfig config;
-    config.title = "Vesk gallery";
-    config.width = width;
-    config.height = height;
-    backend = engine::SdlBackend::Create(config, &error);
-    if (!backend) {
-      std::cerr << "gallery: cannot open a window (" << error << "); try --headless\n";
-      return 1;
-    }
-    audio = engine::MixerAudioBackend::Create(&error);
-    if (!audio) std::cerr << "gallery: no sound (" << error << ")\n";
-  }
-  int status = 0;
-  {
-    engine::AudioPlayer player(std::move(audio));
-    engine::Engine engine(std::move(backend));
-    engine::Graphics graphics(engine);
-    graphics.clearColor = look.style.background;
-    engine::ui::RegisterGallery(engine, &localization, look);
-    engine.LoadScene("Gallery");
-    engine.Repeat(0, [&] { player.Update(engine.time().unscaledDeltaTime); });
-    engine::ScriptRunner* runner = nullptr;
-    if (!script.empty()) {
-      engine::Object& o = engine.CreateObject("ScriptRunner");
-      engine.MarkPersistent(o);
-      runner = &o.AddComponent<engine::ScriptRunner>();
-      std::string error;
-      if (!runner->LoadFile(script, &error)) {
-        std::cerr << "gallery: " << error << "\n";
-        return 2;
-      }
-    }
-    engine.Run();
-    if (runner) status = runner->exitCode();
-  }
-  return status;
+  return engine::ui::RunGallery(
+      *options, "gallery", "Vesk gallery",
+      [&look](engine::Engine& engine, engine::Graphics& graphics, engine::Localization& localization) {
+        graphics.clearColor = look.style.background;
+        engine::ui::RegisterGallery(engine, &localization, look);
+        engine.LoadScene("Gallery");
+        return std::make_shared<int>(0);
+      });
 }

@@ -155,7 +155,7 @@ void StatRow(engine::Object& parent, const std::string& name, const std::string&
   w.halign = eui::HAlign::Right;
   Colour(w, Sel::ActionButtonColor);
   eui::Label& slash = Muted(Text(row.object(), "Slash", "/", false, 28));
-  slash.Place({1, 0.5f}, {1, 0.5f}, {-98, 0}, {24, 50});
+  slash.Place({1, 0.5f}, {1, 0.5f}, {-96, 0}, {24, 50});
   slash.halign = eui::HAlign::Center;
   eui::Label& l = AccountValue(row.object(), "Loses", loses, 28, eui::FontWeight::Bold);
   l.Place({1, 0.5f}, {1, 0.5f}, {-16, 0}, {70, 50});
@@ -497,6 +497,7 @@ engine::Object& SettingsLeft(engine::Object& parent) {
 engine::Object& InfoBar(engine::Object& canvas) {
   eui::Panel& bar = Colour(eui::MakePanel(canvas, "InfoBar", eui::StyleColor::Surface), Sel::NavbarBackgroundColor);
   bar.Place({0, 0}, {0, 0}, {20, 60}, {570, 96});
+  bar.preferredSize = bar.minSize = {570, 96};  // its parts are placed for that width
   bar.cornerRadius = 24;
   // The bar keeps its place above the left column, as the columns and the navigation bar
   // keep theirs; in Arabic its parts read from the right: account, coins, network, settings.

@@ -89,11 +89,6 @@ BindingValue AccountBinding::Value() const {
                               " is not an AccountBinding.Selection");
 }
 
-void AccountBinding::UpdateBinding() {
-  BindingValue value = Value();
-  if (target) target(value);
-}
-
 void AccountBinding::OnEnable() {
   UIEvents::User::OnUpdate().Subscribe(this, &AccountBinding::UpdateBinding);
   UIEvents::Persistence::ValueUpdated().Subscribe(this, &AccountBinding::OnPersistence);

@@ -5,10 +5,8 @@
 #include "engine/Object.h"
 #include "ui/bindings/BindingTarget.h"
 
-class AccountBinding : public engine::Component {
- public:
-  // Values are what scenes store; they are not in declaration order.
-  enum class Selection {
+// Values are what scenes store; they are not in declaration order.
+enum class AccountSelection {
     Username = 0,
     LeaderboardDeltaIcon = 1,
     Rating = 2,
@@ -38,17 +36,13 @@ class AccountBinding : public engine::Component {
     Level4Loses = 26,
   };
 
-  AccountBinding() = default;
-  AccountBinding(Selection selection, BindingTarget target) : selection(selection), target(std::move(target)) {}
-
-  Selection selection = Selection::Username;
-  BindingTarget target;
+class AccountBinding : public SelectedBinding<AccountSelection> {
+ public:
+  using SelectedBinding::SelectedBinding;
 
   // The value of `selection` for the current user; throws std::invalid_argument for a
   // selection outside the enumeration.
-  BindingValue Value() const;
-  // Writes Value() into the target (nothing written when it throws).
-  void UpdateBinding();
+  BindingValue Value() const override;
 
  protected:
   void OnEnable() override;

@@ -5,8 +5,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
+#include "engine/Object.h"
 #include "theme/Theme.h"
 
 namespace engine {
@@ -30,6 +32,28 @@ struct BindingSprite {
 
 using BindingValue = std::variant<std::string, bool, float, ThemeColor, BindingSprite>;
 using BindingTarget = std::function<void(const BindingValue&)>;
+
+// A component that writes one selected value of its source into a target while visible;
+// each source names its selections (S) and reads them (Value).
+template <class S>
+class SelectedBinding : public engine::Component {
+ public:
+  using Selection = S;
+  SelectedBinding() = default;
+  SelectedBinding(S selection, BindingTarget target) : selection(selection), target(std::move(target)) {}
+
+  S selection{};
+  BindingTarget target;
+
+  // The value of `selection` now; throws std::invalid_argument for a selection outside the
+  // enumeration.
+  virtual BindingValue Value() const = 0;
+  // Writes Value() into the target (nothing written when it throws).
+  void UpdateBinding() {
+    BindingValue value = Value();
+    if (target) target(value);
+  }
+};
 
 namespace BindingTargets {
 

@@ -20,11 +20,6 @@ BindingValue CostBinding::Value() const {
                               " is not a CostBinding.Selection");
 }
 
-void CostBinding::UpdateBinding() {
-  BindingValue value = Value();
-  if (target) target(value);
-}
-
 void CostBinding::OnEnable() {
   UIEvents::Persistence::ValueUpdated().Subscribe(this, &CostBinding::OnPersistence);
   UpdateBinding();

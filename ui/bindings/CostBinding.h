@@ -4,19 +4,14 @@
 #include "engine/Object.h"
 #include "ui/bindings/BindingTarget.h"
 
-class CostBinding : public engine::Component {
+enum class CostSelection { RankedCost = 0, PracticeCost = 1, RoomCost = 2 };
+
+class CostBinding : public SelectedBinding<CostSelection> {
  public:
-  enum class Selection { RankedCost = 0, PracticeCost = 1, RoomCost = 2 };
-
-  CostBinding() = default;
-  CostBinding(Selection selection, BindingTarget target) : selection(selection), target(std::move(target)) {}
-
-  Selection selection = Selection::RankedCost;
-  BindingTarget target;
+  using SelectedBinding::SelectedBinding;
 
   // The cost's coins as text; throws std::invalid_argument for a selection outside the enumeration.
-  BindingValue Value() const;
-  void UpdateBinding();
+  BindingValue Value() const override;
 
  protected:
   void OnEnable() override;

@@ -28,11 +28,6 @@ BindingValue NetworkBinding::Value() const {
                               " is not a NetworkBinding.Selection");
 }
 
-void NetworkBinding::UpdateBinding() {
-  BindingValue value = Value();
-  if (target) target(value);
-}
-
 void NetworkBinding::OnEnable() {
   UIEvents::Network::StateChanged().Subscribe(this, &NetworkBinding::UpdateBinding);
   UpdateBinding();

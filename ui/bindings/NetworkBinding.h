@@ -17,20 +17,15 @@ using NetworkStateSource = std::function<NetworkState::Base*()>;
 // The application network manager's state (null without one).
 NetworkState::Base* CurrentNetworkState();
 
-class NetworkBinding : public engine::Component {
+enum class NetworkSelection { Indicator = 0, StatusMessage = 1, AlphaTween = 2, GhostRetryButton = 3, GuestRegisterButton = 4 };
+
+class NetworkBinding : public SelectedBinding<NetworkSelection> {
  public:
-  enum class Selection { Indicator = 0, StatusMessage = 1, AlphaTween = 2, GhostRetryButton = 3, GuestRegisterButton = 4 };
-
-  NetworkBinding() = default;
-  NetworkBinding(Selection selection, BindingTarget target) : selection(selection), target(std::move(target)) {}
-
-  Selection selection = Selection::Indicator;
-  BindingTarget target;
+  using SelectedBinding::SelectedBinding;
   NetworkStateSource networkState;  // empty: the application's
 
   // Throws std::invalid_argument for a selection outside the enumeration.
-  BindingValue Value() const;
-  void UpdateBinding();
+  BindingValue Value() const override;
 
  protected:
   void OnEnable() override;

@@ -17,11 +17,6 @@ BindingValue OnlineMetricsBinding::Value() const {
   return std::to_string(selection == Selection::RankedCount ? m.ranked : m.rooms);
 }
 
-void OnlineMetricsBinding::UpdateBinding() {
-  BindingValue value = Value();
-  if (target) target(value);
-}
-
 void OnlineMetricsBinding::OnEnable() {
   UIEvents::Network::MetricsUpdated().Subscribe(this, &OnlineMetricsBinding::UpdateBinding);
   // Leaving Online must turn the counts back to "?": no metrics event says so.

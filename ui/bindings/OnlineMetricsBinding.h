@@ -5,20 +5,15 @@
 #include "engine/Object.h"
 #include "ui/bindings/NetworkBinding.h"
 
-class OnlineMetricsBinding : public engine::Component {
+enum class OnlineMetricsSelection { RankedCount = 0, RoomsCount = 1 };
+
+class OnlineMetricsBinding : public SelectedBinding<OnlineMetricsSelection> {
  public:
-  enum class Selection { RankedCount = 0, RoomsCount = 1 };
-
-  OnlineMetricsBinding() = default;
-  OnlineMetricsBinding(Selection selection, BindingTarget target) : selection(selection), target(std::move(target)) {}
-
-  Selection selection = Selection::RankedCount;
-  BindingTarget target;
+  using SelectedBinding::SelectedBinding;
   NetworkStateSource networkState;  // empty: the application's
 
   // Throws std::invalid_argument for a selection outside the enumeration.
-  BindingValue Value() const;
-  void UpdateBinding();
+  BindingValue Value() const override;
 
  protected:
   void OnEnable() override;

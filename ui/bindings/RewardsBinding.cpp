@@ -22,11 +22,6 @@ BindingValue RewardsBinding::Value() const {
                               " is not a RewardsBinding.Selection");
 }
 
-void RewardsBinding::UpdateBinding() {
-  BindingValue value = Value();
-  if (target) target(value);
-}
-
 void RewardsBinding::OnEnable() {
   UIEvents::Rewards::OnUpdate().Subscribe(this, &RewardsBinding::UpdateBinding);
   UpdateBinding();

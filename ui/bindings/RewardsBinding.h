@@ -5,9 +5,7 @@
 #include "engine/Object.h"
 #include "ui/bindings/BindingTarget.h"
 
-class RewardsBinding : public engine::Component {
- public:
-  enum class Selection {
+enum class RewardsSelection {
     RewardTotal = 0,
     RewardTimerDescription = 1,
     RewardTimerProgress = 2,
@@ -15,15 +13,12 @@ class RewardsBinding : public engine::Component {
     RewardClaimButtonBadge = 4,
   };
 
-  RewardsBinding() = default;
-  RewardsBinding(Selection selection, BindingTarget target) : selection(selection), target(std::move(target)) {}
-
-  Selection selection = Selection::RewardTotal;
-  BindingTarget target;
+class RewardsBinding : public SelectedBinding<RewardsSelection> {
+ public:
+  using SelectedBinding::SelectedBinding;
 
   // Throws std::invalid_argument for a selection outside the enumeration.
-  BindingValue Value() const;
-  void UpdateBinding();
+  BindingValue Value() const override;
 
  protected:
   void OnEnable() override;

@@ -59,18 +59,3 @@ void SmartDialog::Dismiss(std::size_t index) {
   Dismiss();
   if (action) action();
 }
-
-void SmartDialog::Update() {
-  if (!looked_) {
-    looked_ = true;
-    widget_ = engine::ui::WidgetOf(object());
-    for (engine::Object* o = object().parent(); o && !containerPanel_; o = o->parent())
-      containerPanel_ = o->GetComponent<engine::ui::Canvas>();
-  }
-  // Covers the whole screen at any resolution.
-  if (widget_ && containerPanel_) {
-    widget_->anchorMin = widget_->anchorMax = widget_->pivot = glm::vec2(0.5f);
-    widget_->SetAnchoredPosition({0, 0});
-    widget_->sizeDelta = containerPanel_->size();
-  }
-}

@@ -32,12 +32,4 @@ class SmartDialog : public PanelBehavior {
   void OnButtonClick1() { Dismiss(1); }
   void OnButtonClick2() { Dismiss(2); }
   void Dismiss(std::size_t index);
-
- protected:
-  void Update() override;
-
- private:
-  engine::ui::Widget* widget_ = nullptr;
-  engine::ui::Canvas* containerPanel_ = nullptr;
-  bool looked_ = false;
 };

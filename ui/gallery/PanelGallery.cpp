@@ -20,6 +20,7 @@
 #include "ui/dialogs/DialogMeta.h"
 #include "ui/dialogs/DialogPanels.h"
 #include "ui/dialogs/SmartDialog.h"
+#include "ui/menu/MenuFrame.h"
 #include "ui/menu/MenuPanels.h"
 #include "ui/panels/NavigationBar.h"
 #include "ui/panels/PanelController.h"
@@ -84,31 +85,15 @@ void BuildPanelGallery(engine::Engine& engine) {
   background.Stretch();
   background.cornerRadius = 0;
 
-  // Navigation bar over the right-hand stack, as in the menu scene.
-  NavigationBar& bar = BuildNavigationBar(root, PanelControllerKey::MenuRight);
-
-  eui::Widget& area = eui::MakeContainer(root, "MenuRight");
-  area.Place({0, 0}, {0, 0}, {850, 190}, {780, 860});
-  PanelController& menu = area.object().AddComponent<PanelController>();
-  menu.ID = PanelControllerKey::MenuRight;
-  menu.blocksDuplicates = true;
-  menu.NavigationBar = &bar;
-  menu.ParentPrefab = BuildFadingParent;
-  menu.StartingPanel = PanelKey::Panel_Main;
-  eui::Widget& leftArea = eui::MakeContainer(root, "MenuLeft");
-  leftArea.Place({0, 0}, {0, 0}, {60, 190}, {760, 860});
-  PanelController& left = leftArea.object().AddComponent<PanelController>();
-  left.ParentPrefab = BuildFadingParent;
-  menu.SubPanelController = &left;
-  menu.Panels = {Panel::Of(PanelKey::Panel_Main, MenuPanels::MainMenu, false),
-                 Panel::Of(PanelKey::Panel_Account, AccountScreens::AccountRight, true),
-                 Panel::Of(PanelKey::Panel_EditInfo, AccountScreens::EditInfoRight, true),
-                 Panel::Of(PanelKey::Panel_Settings, AccountScreens::SettingsRight, true)};
-  left.Panels = {Panel::Of(PanelKey::Panel_Main, AccountScreens::MainMenuLeft, false),
-                 Panel::Of(PanelKey::Panel_Account, AccountScreens::AccountLeft, false),
-                 Panel::Of(PanelKey::Panel_EditInfo, AccountScreens::EditInfoLeft, false),
-                 Panel::Of(PanelKey::Panel_Settings, AccountScreens::SettingsLeft, false)};
-  AccountScreens::InfoBar(root);
+  MenuFrame frame = BuildMenuFrame(root, [](engine::Object& top) { AccountScreens::InfoBar(top); });
+  frame.right.Panels = {Panel::Of(PanelKey::Panel_Main, MenuPanels::MainMenu, false),
+                        Panel::Of(PanelKey::Panel_Account, AccountScreens::AccountRight, true),
+                        Panel::Of(PanelKey::Panel_EditInfo, AccountScreens::EditInfoRight, true),
+                        Panel::Of(PanelKey::Panel_Settings, AccountScreens::SettingsRight, true)};
+  frame.left.Panels = {Panel::Of(PanelKey::Panel_Main, AccountScreens::MainMenuLeft, false),
+                       Panel::Of(PanelKey::Panel_Account, AccountScreens::AccountLeft, false),
+                       Panel::Of(PanelKey::Panel_EditInfo, AccountScreens::EditInfoLeft, false),
+                       Panel::Of(PanelKey::Panel_Settings, AccountScreens::SettingsLeft, false)};
 
   // Right column: the sample players and each kind of dialog.
   struct Kind {
@@ -137,28 +122,22 @@ void BuildPanelGallery(engine::Engine& engine) {
       {"ShowSpinner", "generic_term_connecting", "time_inf", eui::ButtonRole::Secondary,
        [] { SmartDialog::ShowLoading(); }},
   };
-  float y = 190;
+  // A column at the window's right edge below the top row (two bars tall in a portrait
+  // window), under the dialog layer.
+  eui::Column& samples = root.CreateChild("Samples").AddComponent<eui::Column>();
+  samples.Place({1, 0}, {1, 0}, {-30, 300}, {240, 0});
+  samples.spacing = 10;
+  samples.fitContent = true;
+  samples.object().SetSiblingIndex(frame.dialogs.object().SiblingIndex());
   for (const Kind& k : kinds) {
-    eui::Button& b = eui::MakeButton(root, k.name, k.term, true, k.role, k.icon);
-    b.Place({0, 0}, {0, 0}, {1650, y}, {240, 80});
+    eui::Button& b = eui::MakeButton(samples.object(), k.name, k.term, true, k.role, k.icon);
+    b.preferredSize = {240, 72};
     if (eui::Label* l = b.label()) l->fontSize = 20;
     if (k.role == eui::ButtonRole::Danger) Colour(b, Sel::DestructiveButtonColor);
     if (k.role == eui::ButtonRole::Secondary) Colour(b, Sel::NormalButtonColor);
     b.onClick.Connect(k.show);
-    y += 94;
   }
 
-  // Dialog layer with its backdrop, over everything.
-  PanelController& dialogs = MakeDialogController(root);
-  eui::Panel& shade = eui::MakePanel(dialogs.object(), "Backdrop");
-  shade.Stretch();
-  shade.cornerRadius = 0;
-  shade.raycastTarget = false;
-  shade.color = engine::Color::Hex(0x000000, 60);
-  shade.alpha = 0;
-  auto& shadeFade = shade.object().AddComponent<eui::TweenAlpha>(0.0f, 1.0f);
-  shadeFade.value.duration = 0.2f;
-  dialogs.Backdrop = &shadeFade;
   SamplePlayer("guest");
 }
 

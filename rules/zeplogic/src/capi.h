@@ -11,10 +11,13 @@ inline void SetError(ZKError* err, ZKError code) {
 }
 
 inline Position ToPosition(const ZKBoard& board, eColor side) {
+  // Outside boards may claim a square for both sides; no real board does, and the engine
+  // holds one piece a square, so such a square holds neither.
+  const uint64_t both = board.whitePieces & board.blackPieces;
   Position p;
-  p.white = board.whitePieces;
-  p.black = board.blackPieces;
-  p.kings = board.kingPieces & (board.whitePieces | board.blackPieces);
+  p.white = board.whitePieces & ~both;
+  p.black = board.blackPieces & ~both;
+  p.kings = board.kingPieces & (p.white | p.black);
   p.toMove = side == eColor_Black ? Black : White;
   return p;
 }

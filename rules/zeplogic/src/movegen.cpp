@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "rules/Assert.h"
 #include "rules/zeplogic/src/bitboard.h"
 
 namespace zk {
@@ -163,6 +164,10 @@ Position MakeMove(const Position& pos, const MoveRec& move) {
   const uint64_t to = Bit(move.to);
   uint64_t& ours = pos.toMove == White ? next.white : next.black;
   uint64_t& theirs = pos.toMove == White ? next.black : next.white;
+  VESK_ASSERT((pos.white & pos.black) == 0, "a square holds one piece");
+  VESK_ASSERT((ours & from) != 0, "a move starts on a piece of the side to move");
+  VESK_ASSERT(((pos.white | pos.black) & ~from & to) == 0, "a move ends on an empty square");
+  VESK_ASSERT((move.captured & ~theirs) == 0, "a capture takes only the opponent's pieces");
   // A capture may end on its own start square, so clear before setting.
   ours = (ours & ~from) | to;
   theirs &= ~move.captured;
@@ -171,6 +176,7 @@ Position MakeMove(const Position& pos, const MoveRec& move) {
   const uint64_t farRow = pos.toMove == White ? kRow7 : kRow0;
   if (wasKing || (to & farRow)) next.kings |= to;
   next.toMove = pos.toMove == White ? Black : White;
+  VESK_ASSERT((next.kings & ~(next.white | next.black)) == 0, "every king is a piece on the board");
   return next;
 }
 

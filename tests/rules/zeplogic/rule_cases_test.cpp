@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "rules/Assert.h"
 #include "rules/zeplogic/src/movegen.h"
 #include "test_util.h"
 
@@ -135,6 +136,31 @@ TEST(MakeMove, KingStaysAKingAndCapturedKingsLoseTheirMark) {
     EXPECT_EQ(after.kings, uint64_t{1} << list.moves[i].to);
     EXPECT_EQ(after.black, 0u);
   }
+}
+
+// A move that does not fit the board is a broken invariant, caught before the board is.
+TEST(MakeMove, MovesThatDoNotFitTheBoardAreCaught) {
+  const zk::Position pos = testutil::Build({{"c3"}, {}, {"d4"}, {}, zk::White});
+  auto step = [](const char* from, const char* to, uint64_t captured = 0) {
+    zk::MoveRec m;
+    m.from = static_cast<uint8_t>(testutil::Sq(from));
+    m.to = static_cast<uint8_t>(testutil::Sq(to));
+    m.captured = captured;
+    return m;
+  };
+  const struct {
+    const char* name;
+    zk::MoveRec move;
+  } cases[] = {
+      {"from an empty square", step("e3", "f4")},
+      {"from the opponent's piece", step("d4", "e3")},
+      {"onto an occupied square", step("c3", "d4")},
+      {"capturing its own piece", step("c3", "e5", uint64_t{1} << testutil::Sq("c3"))},
+  };
+  vesk::AssertHandler before = vesk::SetAssertHandler(vesk::ThrowOnAssert);
+  for (const auto& c : cases) EXPECT_THROW(zk::MakeMove(pos, c.move), vesk::AssertionFailure) << c.name;
+  EXPECT_NO_THROW(zk::MakeMove(pos, step("c3", "b4")));
+  vesk::SetAssertHandler(before);
 }
 
 TEST(Perft, StartPositionBothModes) {
