@@ -1,11 +1,12 @@
 // The program's options: vesk [--headless] [--data-dir DIR] [--settings FILE]
-// [--set KEY=VALUE]... [--frames N] [--quit-after-ms N]
+// [--set KEY=VALUE]... [--frames N] [--quit-after-ms N] [--size WxH]
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CommandLine {
@@ -16,6 +17,7 @@ struct CommandLine {
   std::uint64_t frames = 0;                   // run this many frames then quit (0: until quit)
   std::optional<std::uint64_t> quitAfterMs;   // quit after this much real time
   std::string script;                         // a script for the script runner; its result is the exit status
+  std::optional<std::pair<int, int>> size;    // the window's (or headless screen's) size in pixels
   bool help = false;
 
   // Parses argv[1..]; on a bad command line returns the error text and `out` is unspecified.
