@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/NullBackend.h"
 #include "engine/SdlBackend.h"
@@ -34,7 +35,7 @@ bool LoadLook(const std::string& id, engine::ui::GalleryLook& look, std::string&
   std::optional<std::string> text = ThemeManager::LoadFromAssets(resource);
   if (!text) {
     error = "cannot read the " + id + " theme from " +
-            (engine::ui::SpriteSheet::FindAssetsDirectory() / "themes").string();
+            engine::Assets::Path("themes").string();
     return false;
   }
   try {
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     }
   }
   engine::Localization localization;
-  for (const std::string& e : localization.LoadDirectory(engine::ui::SpriteSheet::FindAssetsDirectory() / "i18n"))
+  for (const std::string& e : localization.LoadDirectory(engine::Assets::Path("i18n")))
     std::cerr << "gallery: " << e << "\n";
   if (!localization.SetCurrentLanguage(lang)) {
     std::cerr << "gallery: unknown language " << lang << "\n";

@@ -10,6 +10,7 @@
 #include "app/AppManager.h"
 #include "app/G.h"
 #include "app/persistence/DataManager.h"
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/NullBackend.h"
 #include "engine/Preferences.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     }
   }
   engine::Localization localization;
-  for (const std::string& e : localization.LoadDirectory(engine::ui::SpriteSheet::FindAssetsDirectory() / "i18n"))
+  for (const std::string& e : localization.LoadDirectory(engine::Assets::Path("i18n")))
     std::cerr << "vesk_panel_gallery: " << e << "\n";
   if (!localization.SetCurrentLanguage(lang)) {
     std::cerr << "vesk_panel_gallery: unknown language " << lang << "\n";
