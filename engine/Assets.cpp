@@ -17,6 +17,8 @@ std::vector<fs::path> Assets::Candidates() {
   if (fs::path exe = fs::read_symlink("/proc/self/exe", ec); !ec)
     places.push_back(exe.parent_path().parent_path() / "share" / "vesk");
   places.emplace_back(VESK_INSTALL_ASSETS);
+  // Where the Debian package puts them, when the build was configured for another prefix.
+  if (fs::path(VESK_PACKAGE_ASSETS) != fs::path(VESK_INSTALL_ASSETS)) places.emplace_back(VESK_PACKAGE_ASSETS);
   places.emplace_back(VESK_SOURCE_ASSETS);
   return places;
 }

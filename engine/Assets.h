@@ -1,6 +1,6 @@
 // Where the game's assets (sprites, texts, themes, fonts) are: $VESK_ASSETS, then the
 // installed share/vesk (next to the running program's bin/, then the configured install
-// prefix), then the source tree the program was built from. A folder counts when it
+// prefix, then the Debian package's /usr), then the source tree the program was built from. A folder counts when it
 // holds sprites/ and i18n/.
 #pragma once
 

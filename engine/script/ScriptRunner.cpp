@@ -271,10 +271,14 @@ void ScriptRunner::StepWaitFor() {
 }
 
 void ScriptRunner::Update() {
-  if (!loaded_ || finished_) return;
+  Step();
   // Presses and frame counts need the frames that follow at once, changed or not.
   if (!nextFrame_.empty() || settle_ > 0 || pressing_ || framesLeft_ > 0 || playoutUntil_ >= 0)
     engine().RequestFrame();
+}
+
+void ScriptRunner::Step() {
+  if (!loaded_ || finished_) return;
   // Releases of last frame's press first: the press then lands as a click this frame.
   if (!nextFrame_.empty()) {
     auto calls = std::move(nextFrame_);

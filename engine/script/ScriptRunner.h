@@ -107,6 +107,7 @@ class ScriptRunner : public Component {
   void Update() override;
 
  private:
+  void Step();                     // one frame of the script
   bool Execute(const Command& c);  // false: stop this frame (waiting or failed)
   void Fail(const Command& c, const std::string& message);
   void Finish();

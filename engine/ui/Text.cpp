@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/text/Arabic.h"
 #include "engine/text/Utf8.h"
@@ -19,6 +21,7 @@ struct FontStore {
   std::map<std::pair<std::string, int>, std::string> files;  // (family, weight) -> path
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;    // (path, px)
   std::map<std::tuple<std::string, int, char32_t>, std::string> fallbacks;  // (family, weight, char) -> path
+  std::unordered_map<std::string, float> widths;  // shaping every label every frame is costly
   FontStore() { ttfReady = TTF_WasInit() || TTF_Init() == 0; }
   ~FontStore() {
     for (auto& [key, font] : fonts)
@@ -45,32 +48,42 @@ TTF_Font* OpenSized(const std::string& file, int pixelSize) {
   return font;
 }
 
+// The file of fontconfig's best TrueType match for a pattern that `describe` fills ("" when
+// none, or when the match lacks `mustHave`).
+template <class Describe>
+std::string MatchFile(FontWeight weight, Describe describe, std::optional<char32_t> mustHave = std::nullopt) {
+  if (!FcInit()) return {};
+  Store().fcReady = true;
+  std::string result;
+  FcPattern* pattern = FcPatternCreate();
+  describe(pattern);
+  FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult res = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &res)) {
+    FcChar8* file = nullptr;
+    FcCharSet* has = nullptr;
+    const bool covers = !mustHave || (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                                      FcCharSetHasChar(has, *mustHave));
+    if (covers && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      result = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return result;
+}
+
 }  // namespace
 
 std::string Text::FindFontFile(const std::string& family, FontWeight weight) {
   auto key = std::make_pair(family, static_cast<int>(weight));
   auto& files = Store().files;
   if (auto it = files.find(key); it != files.end()) return it->second;
-  std::string result;
-  if (FcInit()) {
-    Store().fcReady = true;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult res = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &res)) {
-      FcChar8* file = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-        result = reinterpret_cast<const char*>(file);
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-  }
-  files[key] = result;
-  return result;
+  return files[key] = MatchFile(weight, [&](FcPattern* pattern) {
+           FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+         });
 }
 
 TTF_Font* Text::Font(const FontSpec& spec) {
@@ -93,31 +106,11 @@ std::string FallbackFile(const std::string& family, FontWeight weight, char32_t 
   auto& cache = Store().fallbacks;
   auto key = std::make_tuple(family, static_cast<int>(weight), cp);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::string result;
-  if (FcInit()) {
-    Store().fcReady = true;
-    FcPattern* pattern = FcPatternCreate();
-    FcCharSet* chars = FcCharSetCreate();
-    FcCharSetAddChar(chars, cp);
-    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-    FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult res = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &res)) {
-      FcChar8* file = nullptr;
-      FcCharSet* has = nullptr;
-      if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, cp) &&
-          FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-        result = reinterpret_cast<const char*>(file);
-      FcPatternDestroy(match);
-    }
-    FcCharSetDestroy(chars);
-    FcPatternDestroy(pattern);
-  }
-  cache[key] = result;
-  return result;
+  FcCharSet* chars = FcCharSetCreate();
+  FcCharSetAddChar(chars, cp);
+  std::string file = MatchFile(weight, [&](FcPattern* pattern) { FcPatternAddCharSet(pattern, FC_CHARSET, chars); }, cp);
+  FcCharSetDestroy(chars);
+  return cache[key] = file;
 }
 
 // The spec's font when it has every letter of `run`, else a font fontconfig finds for
@@ -174,9 +167,14 @@ float Text::Width(const FontSpec& spec, std::string_view utf8) {
   TTF_Font* font = Font(spec);
   if (utf8.empty()) return 0;
   if (!font) return static_cast<float>(utf8.size()) * static_cast<float>(spec.pixelSize) * 0.55f;
+  auto& widths = Store().widths;
+  std::string key = spec.family + '\x1f' + std::to_string(static_cast<int>(spec.weight)) + '\x1f' +
+                    std::to_string(spec.pixelSize) + '\x1f' + std::string(utf8);
+  if (auto it = widths.find(key); it != widths.end()) return it->second;
+  if (widths.size() > 8192) widths.clear();  // texts come and go (chat, names): keep it bounded
   int w = 0;
   for (const Arabic::Run& run : Arabic::Runs(utf8)) w += RunWidth(spec, run);
-  return static_cast<float>(w);
+  return widths[key] = static_cast<float>(w);
 }
 
 namespace {

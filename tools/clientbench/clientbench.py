@@ -71,9 +71,11 @@ def run_once(args, display, legacy):
     common = [args.vesk, "--data-dir", data] + (["--size", args.size] if args.size and not legacy else [])
     # First launch: the language choice, so the measured launch opens on the menu.
     with open(os.path.join(work, "first.txt"), "w") as f:
-        f.write("waitfor Language_English 60\nwait 1\npress Language_English\nwaitfor PlayButton 60\nquit\n")
-    subprocess.run(common + ["--script", os.path.join(work, "first.txt")], env=env, timeout=120,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        f.write("waitfor Language_English 60\nwait 2\npress Language_English\nwaitfor PlayButton 60\nquit\n")
+    first = subprocess.run(common + ["--script", os.path.join(work, "first.txt")], env=env, timeout=120,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if first.returncode != 0:
+        sys.exit(f"clientbench: the first launch failed: {first.stderr.strip()}")
     shots = os.path.join(work, "shots")
     os.makedirs(shots)
     with open(os.path.join(work, "bench.txt"), "w") as f:

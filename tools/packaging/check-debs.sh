@@ -14,7 +14,7 @@ rm -f "$root"/debs/*.deb
 cp "${debs[@]}" "$root/debs/"
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
 in_root apt-get update -qq
-in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /debs/vesk_*.deb /debs/vesk-server_*.deb
+in_root sh -c "DEBIAN_FRONTEND=noninteractive apt-get install --reinstall -y -qq --no-install-recommends /debs/vesk_*.deb /debs/vesk-server_*.deb"
 in_root dpkg -s vesk vesk-server | grep -E '^(Package|Version|Depends):'
 in_root ls /usr/share/vesk /usr/share/applications/vesk.desktop /usr/lib/systemd/system/vesk-server.service /lib/systemd/system/vesk-server.service 2>/dev/null || true
 
@@ -27,6 +27,7 @@ in_root sh -c 'kill $(cat /tmp/server.pid)'
 # The game, started from / as a player would: its menu in English, headless, to a PNG.
 cat > "$root/tmp/menu.script" <<'SCRIPT'
 waitfor Language_English 30
+wait 2
 press Language_English
 waitfor PlayButton 30
 wait 0.5
