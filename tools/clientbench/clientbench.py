@@ -72,8 +72,13 @@ def run_once(args, display, legacy):
     # First launch: the language choice, so the measured launch opens on the menu.
     with open(os.path.join(work, "first.txt"), "w") as f:
         f.write("waitfor Language_English 60\nwait 2\npress Language_English\nwaitfor PlayButton 60\nquit\n")
-    first = subprocess.run(common + ["--script", os.path.join(work, "first.txt")], env=env, timeout=120,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    # A scripted press in a window now and then misses its button under Xvfb: tried three times.
+    for _ in range(3):
+        shutil.rmtree(data, ignore_errors=True)
+        first = subprocess.run(common + ["--script", os.path.join(work, "first.txt")], env=env, timeout=120,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if first.returncode == 0:
+            break
     if first.returncode != 0:
         sys.exit(f"clientbench: the first launch failed: {first.stderr.strip()}")
     shots = os.path.join(work, "shots")
