@@ -17,14 +17,15 @@ bool ParseCount(const std::string& text, std::uint64_t& out) {
 
 std::string CommandLine::Usage() {
   return "usage: vesk [--headless] [--data-dir DIR] [--settings FILE] [--set KEY=VALUE]... [--frames N]\n"
-         "            [--quit-after-ms N] [--script FILE] [--export-pdn FILE] [--review FILE.pdn]\n"
+         "            [--quit-after-ms N] [--script FILE] [--size WxH] [--export-pdn FILE] [--review FILE.pdn]\n"
          "  --headless        no window and no audio device\n"
          "  --data-dir DIR    keep preferences and other files in DIR\n"
          "  --settings FILE   read settings from FILE (a JSON object)\n"
          "  --set KEY=VALUE   override one setting; keys: api_scheme, api_host, ws_scheme, ws_host,\n"
-         "                    support_email, website_url, log_host, log_port\n"
+         "                    support_email, website_url, log_host, log_port, skippable_ads\n"
          "  --frames N        run N frames, then quit\n"
          "  --quit-after-ms N quit after N milliseconds\n"
+         "  --size WxH        window size (headless: screen size), e.g. 800x600\n"
          "  --script FILE     run a script (wait, frames, press, tap, type, key, screenshot, dump,\n"
          "                    expect, quit); the exit status is the script's\n"
          "  --export-pdn FILE write the running (saved) or the last finished game as PDN, then quit\n"
@@ -71,6 +72,13 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       std::uint64_t ms = 0;
       if (!value(v) || !ParseCount(v, ms)) return "--quit-after-ms needs a number";
       out.quitAfterMs = ms;
+    } else if (arg == "--size") {
+      std::uint64_t w = 0, h = 0;
+      const std::size_t x = value(v) ? v.find('x') : std::string::npos;
+      if (x == std::string::npos || !ParseCount(v.substr(0, x), w) || !ParseCount(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 16384 || h > 16384)
+        return "--size needs WIDTHxHEIGHT between 64 and 16384, e.g. 1280x720";
+      out.size = std::pair{static_cast<int>(w), static_cast<int>(h)};
     } else {
       return "unknown option \"" + arg + "\"";
     }

@@ -1,12 +1,13 @@
 // The program's options: vesk [--headless] [--data-dir DIR] [--settings FILE]
-// [--set KEY=VALUE]... [--frames N] [--quit-after-ms N] [--script FILE] [--export-pdn FILE]
-// [--review FILE.pdn]
+// [--set KEY=VALUE]... [--frames N] [--quit-after-ms N] [--script FILE] [--size WxH]
+// [--export-pdn FILE] [--review FILE.pdn]
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CommandLine {
@@ -19,6 +20,7 @@ struct CommandLine {
   std::string script;                         // a script for the script runner; its result is the exit status
   std::optional<std::string> exportPdn;       // write the running (saved) or last game here, then quit
   std::optional<std::string> review;          // open this PDN file in the review screen
+  std::optional<std::pair<int, int>> size;    // the window's (or headless screen's) size in pixels
   bool help = false;
 
   // Parses argv[1..]; on a bad command line returns the error text and `out` is unspecified.

@@ -20,6 +20,7 @@ struct Settings {
   std::string websiteUrl = "http://127.0.0.1:4000";
   std::string logHost = "127.0.0.1";
   int logPort = 5514;
+  bool skippableAds = false;
 };
 
 std::mutex lock;
@@ -63,6 +64,11 @@ std::string Apply(Settings& s, const std::string& key, const std::string& value)
     if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
       return "website_url must start with http:// or https://";
     s.websiteUrl = value;
+    return {};
+  }
+  if (key == "skippable_ads") {
+    if (value != "true" && value != "false") return "skippable_ads must be \"true\" or \"false\"";
+    s.skippableAds = value == "true";
     return {};
   }
   if (key == "log_port") {
@@ -112,6 +118,7 @@ std::string R::SupportEmail() { return Read().supportEmail; }
 std::string R::WebsiteURL() { return Read().websiteUrl; }
 std::string R::LogHost() { return Read().logHost; }
 int R::LogPort() { return Read().logPort; }
+bool R::SkippableAds() { return Read().skippableAds; }
 
 float R::ScreenAspectRatio() {
   engine::Engine* e = engine::Engine::Current();
@@ -134,8 +141,10 @@ std::string R::Configure(const std::string& file, const std::map<std::string, st
         text = value.get<std::string>();
       else if (key == "log_port" && value.is_number_integer())
         text = std::to_string(value.get<long long>());
+      else if (key == "skippable_ads" && value.is_boolean())
+        text = value.get<bool>() ? "true" : "false";
       else
-        return "setting \"" + key + "\" in " + file + " must be a string";
+        return "setting \"" + key + "\" in " + file + " must be a string" + std::string(key == "skippable_ads" ? " or a boolean" : "");
       if (std::string error = Apply(next, key, text); !error.empty()) return error + " (in " + file + ")";
     }
   }

@@ -20,9 +20,12 @@ struct R {
   static std::string LogHost();
   static int LogPort();
   static float ScreenAspectRatio();
+  // Whether a skippable advert may play before a single-player game (off by default).
+  static bool SkippableAds();
 
   // Loads `file` (may be empty: defaults only) then applies `overrides`
-  // (keys: api_scheme, api_host, ws_scheme, ws_host, support_email, website_url, log_host, log_port).
+  // (keys: api_scheme, api_host, ws_scheme, ws_host, support_email, website_url, log_host, log_port,
+  // skippable_ads: "true" or "false").
   // Unknown keys and unreadable files are reported as an error text; defaults stay.
   static std::string Configure(const std::string& file, const std::map<std::string, std::string>& overrides);
 };

@@ -16,8 +16,8 @@ std::shared_ptr<const engine::AnimatorController> OverlayController() {
     using Cond = engine::AnimatorController::Condition;
     auto c = std::make_shared<engine::AnimatorController>();
     c->AddBool("show", false);
-    c->AddClip({"VersusIn", 0.45f, false});
-    c->AddClip({"VersusOut", 0.6f, false});
+    c->AddClip({"VersusIn", 0.35f, false});
+    c->AddClip({"VersusOut", 0.4f, false});
     c->AddState("Hidden");
     c->AddState("In", "VersusIn");
     c->AddState("Out", "VersusOut");
@@ -60,6 +60,17 @@ engine::Object& Half(engine::Object& parent, const char* name, bool top, engine:
   return half.object();
 }
 
+// Covers the overlay and takes any click on it.
+class SkipArea : public engine::ui::Widget {
+ public:
+  std::function<void()> onClick;
+  SkipArea() { raycastTarget = true; }
+  bool HandlesPointer() const override { return true; }
+  void OnClick(const engine::ui::PointerInfo&) override {
+    if (onClick) onClick();
+  }
+};
+
 }  // namespace
 
 ForegroundCanvas& ForegroundCanvas::Create(engine::ui::Canvas& canvas, const GameLook& look) {
@@ -88,8 +99,11 @@ ForegroundCanvas& ForegroundCanvas::Create(engine::ui::Canvas& canvas, const Gam
     vs.weight = engine::ui::FontWeight::Bold;
     vs.shadow = true;
     vs.color = look.pivot;
+    auto& skip = content.object().CreateChild("SkipArea").AddComponent<SkipArea>();
+    skip.Stretch();
     content.object().SetActive(false);
     fg = &canvas.object().AddComponent<ForegroundCanvas>();
+    skip.onClick = [fg] { fg->Skip(); };
     fg->look_ = look;
     fg->whiteTeamBackgroundColor = look.primaryLight.Faded(0.7f);
     fg->blackTeamBackgroundColor = look.primaryDark.Faded(0.7f);
@@ -133,9 +147,9 @@ void ForegroundCanvas::Config(const Players& players) {
 void ForegroundCanvas::ShowVSPanel(bool trackAnimation) {
   if (animator_->GetBool("show")) return;
   if (trackAnimation) {
-    // Holds the game's events until the overlay has gone.
+    // Holds the game's events until the overlay starts to close: the pieces arrive behind it.
     if (engine::TweenManager* tweens = SceneTweens::Manager())
-      tweens->Value(this, 0.0f, 1.0f, static_cast<float>(showDuration + 1.0), nullptr);
+      tweens->Value(this, 0.0f, 1.0f, static_cast<float>(showDuration), nullptr);
   }
   animator_->SetBool("show", true);
   if (panel) panel->SetActive(true);
@@ -146,13 +160,21 @@ void ForegroundCanvas::ShowVSPanel(bool trackAnimation) {
         animator_->SetBool("show", false);
         engine::ui::UISound::Play(transitionOutClip);
         engine().Delay(
-            1.0,
+            closeDuration,
             [this] {
               if (!animator_->GetBool("show") && panel) panel->SetActive(false);
             },
             this);
       },
       this);
+}
+
+void ForegroundCanvas::Skip() {
+  if (!animator_->GetBool("show") && !(panel && panel->activeSelf())) return;
+  engine().CancelTasks(this);
+  if (engine::TweenManager* tweens = SceneTweens::Manager()) tweens->Cancel(this);
+  animator_->SetBool("show", false);
+  if (panel) panel->SetActive(false);
 }
 
 void ForegroundCanvas::Update() {

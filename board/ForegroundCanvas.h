@@ -1,6 +1,7 @@
 // The versus overlay in front of the board: the opponent in the top half, the local
 // player in the bottom half, each with a name, a rank icon and a plate in the colour of
-// their side. Shown for three seconds, then it closes over one more second.
+// their side. It slides in and stays for `showDuration`, then closes over `closeDuration`;
+// a click anywhere on it closes it at once.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,8 @@ class ForegroundCanvas : public engine::Component, public IForegroundCanvas {
   engine::SoundId transitionInClip = engine::SoundId::TransitionIn;
   engine::SoundId transitionOutClip = engine::SoundId::TransitionOut;
   engine::Object* panel = nullptr;
-  double showDuration = 3.0;  // seconds
+  double showDuration = 0.6;   // seconds, sliding in included
+  double closeDuration = 0.4;  // seconds
   engine::Color whiteTeamBackgroundColor;
   engine::Color blackTeamBackgroundColor;
   // The rank icon's sprite for a rating; empty: the rank images stay hidden.
@@ -44,6 +46,8 @@ class ForegroundCanvas : public engine::Component, public IForegroundCanvas {
 
   void Config(const Players& players) override;
   void ShowVSPanel(bool trackAnimation) override;
+  // Hides the overlay now and lets the game go on (what a click on it does).
+  void Skip();
 
   engine::Animator& animator() const { return *animator_; }
 

@@ -99,7 +99,7 @@ void GameBoard::PerformGameStartedAnimation(double delaySeconds) {
     return;
   }
   tweens->PositionTo(
-      o, [o] { return o->localPosition; }, initialPosition, 0.4f, [o](const glm::vec3& p) { o->localPosition = p; },
+      o, [o] { return o->localPosition; }, initialPosition, 0.3f, [o](const glm::vec3& p) { o->localPosition = p; },
       {static_cast<float>(delaySeconds), engine::Ease::OutCubic, nullptr});
 }
 

@@ -101,7 +101,8 @@ void PieceSpriteAnimation::SetKing(bool k) {
 bool PieceSpriteAnimation::alive() const { return animator_->GetBool("alive"); }
 
 void PieceSpriteAnimation::SetAlive(bool v) {
-  PlayOnce(v ? reviveClip : claimClip, pitch);
+  if (!(v && quietRevival_)) PlayOnce(v ? reviveClip : claimClip, pitch);
+  quietRevival_ = false;
   if (v)
     UIEvents::Game::PieceRevived().Trigger(block);
   else
@@ -240,10 +241,11 @@ void PieceSpriteAnimation::Die(float p) {
   Hold(ClipLength("CubeDeath"), [this] { InvokeCallback(); });
 }
 
-void PieceSpriteAnimation::Revive(double delaySeconds) {
+void PieceSpriteAnimation::Revive(double delaySeconds, bool quiet) {
   // A revival already on its way counts once, however many tiles ask for it.
   if (alive() || revivePending_) return;
   revivePending_ = true;
+  quietRevival_ = quiet;
   pitch = static_cast<float>(delaySeconds) + 1.0f;
   auto come = [this] {
     revivePending_ = false;

@@ -79,7 +79,8 @@ class PieceSpriteAnimation : public engine::Component {
   void Move(const MoveContext& context, bool reverse);
   void Jump(Block start, Block destination, PieceSpriteAnimation* claim, bool reverse);
   void Die(float pitch);
-  void Revive(double delaySeconds);
+  // `quiet`: without its own sound (the board set-up plays one for all its pieces).
+  void Revive(double delaySeconds, bool quiet = false);
   void Promote();
   void Demote();
   void Reset();
@@ -118,5 +119,6 @@ class PieceSpriteAnimation : public engine::Component {
   engine::MeshRenderer* shadow_ = nullptr;
   bool subscribed_ = false;
   bool revivePending_ = false;
+  bool quietRevival_ = false;
   engine::TaskHandle reviveTask_;
 };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/audio/AudioPlayer.h"
+
 #include "board/PieceSpriteAnimation.h"
 #include "board/SpriteFactory.h"
 #include "board/Tile.h"
@@ -19,12 +21,12 @@ PieceSpriteAnimation* PiecesController::GetPiece(Block block) const {
   return it->second;
 }
 
-PieceSpriteAnimation* PiecesController::Spawn(Block block, ZKPiece piece) {
+PieceSpriteAnimation* PiecesController::Spawn(Block block, ZKPiece piece, bool quiet) {
   PieceSpriteAnimation* sprite = sprites_.Create<PieceSpriteAnimation>();
   if (!sprite) throw std::logic_error("the sprite factory makes no piece sprites");
   sprite->Config(piece, block);
-  // The board fills column by column.
-  sprite->Revive(block.col / 20.0 + 0.1);
+  // The board fills column by column, quietly: LoadBoard plays one sound for all.
+  sprite->Revive(block.col / 40.0 + 0.05, quiet);
   livePieces[block] = sprite;
   return sprite;
 }
@@ -39,8 +41,10 @@ void PiecesController::LoadBoard(const std::array<ZKPiece, 64>& board) {
   deadPieces.clear();
   for (int index = 0; index < 64; ++index) {
     const ZKPiece& entry = board[static_cast<std::size_t>(index)];
-    if (entry.type != ePieceType_Null) Spawn(Block(index / 8, index % 8), entry);
+    if (entry.type != ePieceType_Null) Spawn(Block(index / 8, index % 8), entry, true);
   }
+  if (!livePieces.empty())
+    if (engine::AudioPlayer* audio = engine::AudioPlayer::Current()) audio->PlayOneShot(engine::SoundId::Revive);
 }
 
 void PiecesController::AssignAvailableMoves(const std::vector<::Move>& moves) {

@@ -44,7 +44,7 @@ class PiecesController : public IPiecesController {
   PieceSpriteAnimation* GetPiece(Block block) const;
   const std::vector<std::unique_ptr<TileRoot>>& forest() const { return forest_; }
 
-  PieceSpriteAnimation* Spawn(Block block, ZKPiece piece);
+  PieceSpriteAnimation* Spawn(Block block, ZKPiece piece, bool quiet = false);
   void Move(PieceSpriteAnimation* piece, Block destination);
   PieceSpriteAnimation* Claim(Block square);
   PieceSpriteAnimation* Revive(Block square);

@@ -14,7 +14,7 @@ bool SceneTweens::IsAnyTweening() { return current && current->tweens.IsAnyTween
 
 void SceneTweens::Awake() {
   current = this;
-  engine().SetTweenHook([this](float dt) { tweens.Update(dt); });
+  engine().SetTweenHook([this](float dt) { tweens.Update(dt); }, [this] { return tweens.Count() > 0; });
 }
 
 void SceneTweens::OnDestroy() {

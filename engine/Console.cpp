@@ -12,14 +12,16 @@ struct Entry {
   Console::Listener listener;
 };
 
+// Never destroyed: loggers held by other statics unsubscribe during exit, after this
+// file's statics would otherwise be gone.
 std::mutex& Lock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
 std::vector<Entry>& Listeners() {
-  static std::vector<Entry> listeners;
-  return listeners;
+  static auto* listeners = new std::vector<Entry>;
+  return *listeners;
 }
 
 Console::Token lastToken = 0;

@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -234,6 +236,11 @@ void Engine::Step(double realDelta) {
   time_.gameTime += gameDelta;
 
   backend_->PollEvents(*this);
+  if (glm::ivec2 size = backend_->ScreenSize(); size != lastScreenSize_) {
+    const bool first = lastScreenSize_ == glm::ivec2(0, 0);
+    lastScreenSize_ = size;
+    if (!first) Guard("OnScreenResized", nullptr, [&] { onScreenResized.Emit(size); });
+  }
 
   std::vector<Component*> snapshot = components_;
   for (Component* c : snapshot)
@@ -250,8 +257,10 @@ void Engine::Step(double realDelta) {
   FlushDestroyed();
   Compact();
 
-  if (renderHook_) Guard("render", nullptr, [&] { renderHook_(); });
-  backend_->Present();
+  bool drawn = true;
+  if (renderHook_) Guard("render", nullptr, [&] { drawn = renderHook_(); });
+  if (drawn) backend_->Present();
+  lastFrameDrawn_ = drawn;
   ++time_.frameCount;
 }
 
@@ -263,11 +272,30 @@ std::uint64_t Engine::Run(std::uint64_t maxFrames) {
     Step(start - last);
     last = start;
     ++frames;
+    ++frameStats_.steps;
+    if (lastFrameDrawn_) ++frameStats_.drawn;
+    frameStats_.longestStep = std::max(frameStats_.longestStep, clock_->Now() - start);
     if (quitRequested_) break;
-    if (targetFrameRate_ > 0) clock_->SleepUntil(start + 1.0 / targetFrameRate_);
+    const double frame = targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : 0.0;
+    const bool requested = std::exchange(frameRequested_, false);
+    if (!lastFrameDrawn_ && !requested && !(tweensBusy_ && tweensBusy_())) {
+      double wait = tasks_.RealSecondsToNextTask(time_.gameTime, time_.realTime, timeScale_, gamePaused_);
+      wait = wait < 0 ? kIdleWait : std::min(wait, kIdleWait);
+      const double left = start + wait - clock_->Now();
+      if (wait > frame && backend_->WaitForInput(left)) continue;
+    }
+    if (frame > 0) clock_->SleepUntil(start + frame);
   }
   Guard("OnApplicationQuit", nullptr, [&] { onApplicationQuit.Emit(); });
   return frames;
+}
+
+void Engine::WakeFromAnyThread() {
+  // Only a window waits (SdlBackend::WaitForInput); an event of no kind wakes it.
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
 }
 
 void Engine::NotifyPause(bool paused) {

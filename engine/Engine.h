@@ -2,7 +2,11 @@
 // time, tasks, and the application notifications (pause/resume, quit).
 //
 // One frame (Step): pending scene load -> clocks -> input -> Start/Update -> tween hook
-// -> due tasks -> end-of-frame tasks -> deferred destroys -> render hook -> present.
+// -> due tasks -> end-of-frame tasks -> deferred destroys -> render hook -> present (when
+// the hook drew a new picture).
+//
+// Run() idles with a window: after a frame that drew nothing new, while no tween runs, it
+// blocks on input until the next timed task, at most kIdleWait; frames then cost nothing.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Backend.h"
@@ -20,6 +25,13 @@
 #include "engine/Tasks.h"
 
 namespace engine {
+
+// What Run did since the last TakeFrameStats().
+struct FrameStats {
+  std::uint64_t steps = 0;
+  std::uint64_t drawn = 0;   // steps that presented a new picture
+  double longestStep = 0;    // seconds of work in one step
+};
 
 struct Time {
   double gameTime = 0;          // scaled, stops while paused
@@ -80,6 +92,7 @@ class Engine {
   void Step(double realDelta);
   // Steps at the target frame rate until Quit(), a window close, or `maxFrames` frames
   // (0: no limit); then raises onApplicationQuit once. Returns the frames run.
+  static constexpr double kIdleWait = 0.1;  // seconds; bounds how late polled work is seen
   std::uint64_t Run(std::uint64_t maxFrames = 0);
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -103,12 +116,27 @@ class Engine {
   std::size_t pendingTaskCount() const { return tasks_.PendingCount(); }
 
   // --- hooks for the presentation layer
-  void SetTweenHook(std::function<void(float gameDelta)> hook) { tweenHook_ = std::move(hook); }
-  void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+  // `busy`: whether tweens run or wait to start (the loop then does not idle).
+  void SetTweenHook(std::function<void(float gameDelta)> hook, std::function<bool()> busy = nullptr) {
+    tweenHook_ = std::move(hook);
+    tweensBusy_ = std::move(busy);
+  }
+  // Draws the frame; returns false when it is the same picture as the last one shown.
+  void SetRenderHook(std::function<bool()> hook) { renderHook_ = std::move(hook); }
+  // Whether the last Step presented a frame.
+  bool lastFrameDrawn() const { return lastFrameDrawn_; }
+  FrameStats TakeFrameStats() { return std::exchange(frameStats_, {}); }
+  // The next frame follows at the frame rate even if this one changed nothing (work that
+  // polls once a frame, e.g. a script pressing a button).
+  void RequestFrame() { frameRequested_ = true; }
+  // Ends an idle wait early; any thread may call it (a worker whose result is ready).
+  static void WakeFromAnyThread();
 
   // --- application notifications
   Signal<bool> onApplicationPause;  // true: paused, false: resumed
   Signal<> onApplicationQuit;
+  // The screen's new size in pixels, raised at the start of the first frame that sees it.
+  Signal<glm::ivec2> onScreenResized;
   void NotifyPause(bool paused);
 
   Backend& backend() const { return *backend_; }
@@ -147,7 +175,12 @@ class Engine {
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
   std::function<void(float)> tweenHook_;
-  std::function<void()> renderHook_;
+  std::function<bool()> tweensBusy_;
+  std::function<bool()> renderHook_;
+  bool lastFrameDrawn_ = false;
+  glm::ivec2 lastScreenSize_{0, 0};
+  FrameStats frameStats_;
+  bool frameRequested_ = false;
 };
 
 }  // namespace engine

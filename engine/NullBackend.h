@@ -16,6 +16,7 @@ class NullBackend : public Backend {
   void Present() override { ++presented_; }
   glm::ivec2 ScreenSize() const override { return size_; }
   bool HasWindow() const override { return false; }
+  void Resize(glm::ivec2 size) override { size_ = size; }
 
   void QueueQuit() { events_.push_back(Event::Quit); }
   void QueuePause(bool paused) { events_.push_back(paused ? Event::Pause : Event::Resume); }

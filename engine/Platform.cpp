@@ -4,7 +4,9 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,7 +73,9 @@ std::string Platform::OperatingSystem() {
 
 bool Platform::IsDevelopmentBuild() {
 #if defined(NDEBUG) && defined(VESK_RELEASE)
-  return false;
+  // The tests of a release build read the development log lines.
+  const char* development = std::getenv("VESK_DEVELOPMENT");
+  return development && std::string_view(development) == "1";
 #else
   return true;
 #endif

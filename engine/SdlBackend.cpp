@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/Engine.h"
 
 namespace engine {
@@ -29,10 +32,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowConfig& config, std::
   backend->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       config.width, config.height, SDL_WINDOW_RESIZABLE);
   if (!backend->window_) return fail("window");
-  // The software renderer unless SDL_RENDER_DRIVER asks for another: the board is a few
-  // hundred triangles, and GL drivers keep allocations past shutdown.
-  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-  backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, 0);
+  // Off-screen drivers (tests) keep the software renderer: their GL is a leak-prone
+  // stand-in. Elsewhere the driver's accelerated renderer with vsync, software if none
+  // works; SDL_RENDER_DRIVER still picks one by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool offscreen = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+  if (offscreen) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  if (!offscreen)
+    backend->renderer_ =
+        SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!backend->renderer_ && !offscreen)
+    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!backend->renderer_) backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, 0);
   if (!backend->renderer_) backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!backend->renderer_) return fail("renderer");
   Clear(backend->renderer_);
@@ -56,6 +67,13 @@ void SdlBackend::PollEvents(Engine& engine) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.NotifyPause(true);
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) engine.NotifyPause(false);
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+          default: break;
+        }
         break;
       default: QueueInput(event); break;
     }
@@ -113,6 +131,25 @@ void SdlBackend::QueueInput(const SDL_Event& event) {
 void SdlBackend::Present() {
   SDL_RenderPresent(renderer_);
   Clear(renderer_);
+}
+
+bool SdlBackend::WaitForInput(double seconds) {
+  const int ms = static_cast<int>(seconds * 1000.0);
+  if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+  return true;
+}
+
+bool SdlBackend::TakeRedrawRequest() { return std::exchange(redraw_, false); }
+
+void SdlBackend::Resize(glm::ivec2 size) {
+  SDL_SetWindowSize(window_, size.x, size.y);
+  redraw_ = true;
+}
+
+std::string SdlBackend::rendererName() const {
+  SDL_RendererInfo info{};
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "none";
+  return info.name;
 }
 
 glm::ivec2 SdlBackend::ScreenSize() const {

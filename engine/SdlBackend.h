@@ -1,5 +1,5 @@
-// A window with an SDL renderer. The window is cleared to the background colour each
-// frame; drawing on it is up to the render hook.
+// A resizable window with an SDL renderer: an accelerated one with vsync when the video
+// driver offers it, else SDL's software renderer. Drawing on it is up to the render hook.
 #pragma once
 
 #include <memory>
@@ -31,6 +31,11 @@ class SdlBackend : public Backend {
   void Present() override;
   glm::ivec2 ScreenSize() const override;
   bool HasWindow() const override { return true; }
+  bool WaitForInput(double seconds) override;
+  bool TakeRedrawRequest() override;
+  void Resize(glm::ivec2 size) override;
+  // The renderer SDL picked ("opengl", "software", ...).
+  std::string rendererName() const;
 
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
@@ -40,6 +45,7 @@ class SdlBackend : public Backend {
   void QueueInput(const SDL_Event& event);
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  bool redraw_ = true;
 };
 
 }  // namespace engine

@@ -87,6 +87,25 @@ void TaskScheduler::RunDue(double gameTime, double realTime) {
   std::erase_if(timed_, [](const Task& t) { return t.state->cancelled || t.state->done; });
 }
 
+double TaskScheduler::RealSecondsToNextTask(double gameTime, double realTime, double timeScale, bool gamePaused) const {
+  for (const Task& t : endOfFrame_)
+    if (!t.state->cancelled && t.kind == Kind::EndOfFrame) return 0;
+  double next = -1;
+  for (const Task& t : timed_) {
+    if (t.state->cancelled || t.state->done) continue;
+    double in = 0;
+    if (t.kind == Kind::Once) {
+      if (gamePaused || timeScale <= 0) continue;
+      in = (t.due - gameTime) / timeScale;
+    } else {
+      in = t.due - realTime;
+    }
+    in = std::max(0.0, in);
+    if (next < 0 || in < next) next = in;
+  }
+  return next;
+}
+
 void TaskScheduler::RunEndOfFrame() {
   std::vector<Task> batch;
   batch.swap(endOfFrame_);

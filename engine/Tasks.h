@@ -51,6 +51,9 @@ class TaskScheduler {
   void RunEndOfFrame();
 
   std::size_t PendingCount() const;
+  // Real seconds until the next timed task is due (game-time tasks at `timeScale`, none of
+  // them while `gamePaused`); 0 with one-shot end-of-frame tasks queued; -1 with nothing.
+  double RealSecondsToNextTask(double gameTime, double realTime, double timeScale, bool gamePaused) const;
 
  private:
   enum class Kind { Once, Repeat, EndOfFrame, EndOfFrameRepeat };

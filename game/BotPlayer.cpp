@@ -5,6 +5,7 @@
 
 #include "app/G.h"
 #include "app/log/Logger.h"
+#include "engine/Engine.h"
 #include "game/Helpers.h"
 
 BotPlayer::BotPlayer(eColor color, eGameType type, GameState::BotFunction bot)
@@ -45,6 +46,7 @@ void BotPlayer::Run(const std::shared_ptr<Job>& job, GameState gameState) {
     // Under the lock: a move in the slot and "still thinking" are never seen together.
     job->done = true;
   }
+  engine::Engine::WakeFromAnyThread();  // an idle window takes the move at once
 }
 
 bool BotPlayer::TurnEnded(const std::optional<Move>&) {

@@ -77,7 +77,7 @@ void GameManager::ProcessNextEvent() {
 void GameManager::Handle(const IEvent& event) {
   using E = GameEvents;
   if (dynamic_cast<const E::TransitionIn*>(&event)) {
-    if (ui.gameBoard) ui.gameBoard->PerformGameStartedAnimation(1.0);
+    if (ui.gameBoard) ui.gameBoard->PerformGameStartedAnimation(0.0);
   } else if (dynamic_cast<const E::ShowVSPanel*>(&event)) {
     if (ui.fgCanvas) ui.fgCanvas->ShowVSPanel(true);
   } else if (auto* status = dynamic_cast<const E::NetworkStatus*>(&event)) {

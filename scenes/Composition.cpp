@@ -52,6 +52,8 @@ void Construct(AppManager& app) {
   app.rewards = MakeOwned<RewardsManager>(*app.data, *app.users, localization);
   SimulatedAdvertisingService::Options adverts;
   adverts.gameId = "vesk";
+  // Without the skippable placement it is never ready, and games start at once.
+  if (!R::SkippableAds()) adverts.placements = {{VideoAdsManager::Zones::BasicRewardedAd, {std::chrono::seconds{15}, false}}};
   app.advertising = MakeOwned<SimulatedAdvertisingService>(adverts);
   app.videoAds = MakeOwned<VideoAdsManager>(*app.advertising, *app.network, *app.data, *app.users,
                                             app.logger->DebugBuild());

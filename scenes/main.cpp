@@ -3,11 +3,13 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/AppManager.h"
 #include "app/CommandLine.h"
 #include "app/R.h"
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/NullBackend.h"
 #include "engine/Paths.h"
@@ -48,8 +50,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  try {
+    engine::Assets::Directory();
+  } catch (const engine::AssetsMissing& e) {
+    std::cerr << "vesk: " << e.what() << "\n";
+    return 1;
+  }
+
   engine::Localization localization;
-  for (const std::string& e : localization.LoadDirectory(engine::ui::SpriteSheet::FindAssetsDirectory() / "i18n"))
+  for (const std::string& e : localization.LoadDirectory(engine::Assets::Path("i18n")))
     std::cerr << "vesk: " << e << "\n";
   localization.AttachPreferences(preferences.get());
   engine::Localization::SetCurrent(&localization);
@@ -58,10 +67,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::AudioBackend> audio;
   if (options.headless) {
     // The reference size, so screenshots of headless runs look like the window.
-    backend = std::make_unique<engine::NullBackend>(glm::ivec2(1920, 1080));
+    backend = std::make_unique<engine::NullBackend>(
+        options.size ? glm::ivec2(options.size->first, options.size->second) : glm::ivec2(1920, 1080));
   } else {
     std::string error;
-    backend = engine::SdlBackend::Create({}, &error);
+    engine::WindowConfig window;
+    if (options.size) std::tie(window.width, window.height) = *options.size;
+    backend = engine::SdlBackend::Create(window, &error);
     if (!backend) {
       std::cerr << "vesk: cannot open a window (" << error << "); try --headless\n";
       return 1;
@@ -72,7 +84,8 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    engine::AudioPlayer player(std::move(audio));
+    // Every clip is rendered on a worker from here: nothing synthesises on the main thread.
+    engine::AudioPlayer player(std::move(audio), engine::ClipBank::Mode::Ahead);
     engine::Engine engine(std::move(backend));
     engine::Graphics graphics(engine);
     engine.Repeat(0, [&] { player.Update(engine.time().unscaledDeltaTime); });

@@ -8,6 +8,7 @@
 #include "app/events/UIEvents.h"
 #include "app/log/Logger.h"
 #include "app/persistence/DataManager.h"
+#include "engine/Assets.h"
 #include "engine/ui/Sprites.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::optional<std::string> ThemeManager::LoadFromAssets(std::string_view resourc
                      : resource == ClassicThemeResource ? "classic.json"
                                                         : nullptr;
   if (!file) return std::nullopt;
-  std::ifstream in(engine::ui::SpriteSheet::FindAssetsDirectory() / "themes" / file, std::ios::binary);
+  std::ifstream in(engine::Assets::Path("themes") / file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();

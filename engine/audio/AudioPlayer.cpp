@@ -1,7 +1,6 @@
 #include "engine/audio/AudioPlayer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +8,6 @@
 namespace engine {
 namespace {
 AudioPlayer* current = nullptr;
-constexpr int kChannels = 32;
-constexpr int kChannelBits = 8;
 
 float Clamp01(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
 }  // namespace
@@ -54,73 +51,74 @@ const NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId voice) const {
   return voice > 0 && voice <= voices_.size() ? &voices_[voice - 1] : nullptr;
 }
 
-// --- SDL_mixer
+// --- SDL audio device
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Create(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = std::string("SDL audio: ") + SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(Synth::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    if (error) *error = std::string("audio device: ") + Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_AudioSpec want{};
+  want.freq = Synth::kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &MixerAudioBackend::Fill;
+  std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
+  want.userdata = backend.get();
+  // No changes allowed: SDL converts to whatever the device needs.
+  backend->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (backend->device_ == 0) {
+    if (error) *error = std::string("audio device: ") + SDL_GetError();
+    backend.reset();
     return nullptr;
   }
-  Mix_AllocateChannels(kChannels);
-  std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
-  backend->generation_.assign(kChannels, 0);
+  SDL_PauseAudioDevice(backend->device_, 0);
   return backend;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-  Mix_HaltChannel(-1);
-  for (void* chunk : chunks_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
-  Mix_CloseAudio();
+  if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+MixerAudioBackend::Lock::Lock(std::uint32_t d) : device(d) { SDL_LockAudioDevice(device); }
+MixerAudioBackend::Lock::~Lock() { SDL_UnlockAudioDevice(device); }
+
+void MixerAudioBackend::Fill(void* self, std::uint8_t* stream, int bytes) {
+  // Runs on SDL's audio thread with the device locked.
+  static_cast<MixerAudioBackend*>(self)->mixer_.Render(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
+}
+
 int MixerAudioBackend::Load(const AudioClip& clip) {
-  std::vector<std::uint8_t> wav = Synth::EncodeWav(clip);
-  SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-  if (!rw) return -1;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-  if (!chunk) return -1;
-  chunks_.push_back(chunk);
-  return static_cast<int>(chunks_.size()) - 1;
+  Lock lock(device_);
+  return mixer_.Load(clip);
 }
 
 VoiceId MixerAudioBackend::Play(int clip, bool loop, float volume) {
-  if (clip < 0 || clip >= static_cast<int>(chunks_.size())) return 0;
-  int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(chunks_[static_cast<std::size_t>(clip)]), loop ? -1 : 0);
-  if (channel < 0 || channel >= kChannels) return 0;
-  Mix_Volume(channel, static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
-  std::uint64_t gen = ++generation_[static_cast<std::size_t>(channel)];
-  return (gen << kChannelBits) | static_cast<VoiceId>(channel);
-}
-
-int MixerAudioBackend::Channel(VoiceId voice) const {
-  if (voice == 0) return -1;
-  int channel = static_cast<int>(voice & ((1u << kChannelBits) - 1));
-  if (channel >= kChannels || generation_[static_cast<std::size_t>(channel)] != (voice >> kChannelBits)) return -1;
-  return channel;
+  Lock lock(device_);
+  return mixer_.Play(clip, loop, Clamp01(volume));
 }
 
 void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
-  if (int ch = Channel(voice); ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
+  Lock lock(device_);
+  mixer_.SetVolume(voice, Clamp01(volume));
 }
 
 void MixerAudioBackend::Stop(VoiceId voice) {
-  if (int ch = Channel(voice); ch >= 0) Mix_HaltChannel(ch);
+  Lock lock(device_);
+  mixer_.Stop(voice);
 }
 
 bool MixerAudioBackend::IsPlaying(VoiceId voice) const {
-  int ch = Channel(voice);
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  Lock lock(device_);
+  return mixer_.IsPlaying(voice);
 }
 
 // --- player
 
-AudioPlayer::AudioPlayer(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+AudioPlayer::AudioPlayer(std::unique_ptr<AudioBackend> backend, ClipBank::Mode rendering)
+    : backend_(std::move(backend)), bank_(rendering) {
   if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
   current = this;
 }
@@ -136,7 +134,9 @@ int AudioPlayer::Clip(SoundId id, float pitch) {
   int hundredths = static_cast<int>(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 100));
   auto key = std::make_pair(static_cast<int>(id), hundredths);
   if (auto it = clips_.find(key); it != clips_.end()) return it->second;
-  int handle = backend_->Load(Synth::Render(id, static_cast<float>(hundredths) / 100.0f));
+  const AudioClip* base = bank_.Get(id);
+  if (!base) return kNotReady;
+  int handle = backend_->Load(hundredths == 100 ? *base : Synth::Repitched(*base, static_cast<float>(hundredths) / 100.0f));
   clips_[key] = handle;
   return handle;
 }
@@ -180,15 +180,21 @@ void AudioSource::SetVolume(float volume) {
 void AudioSource::Play() {
   Stop();
   if (!clip) return;
-  voice_ = player_.backend_->Play(player_.Clip(*clip, loop ? 1.0f : pitch), loop, Effective());
+  const int handle = player_.Clip(*clip, loop ? 1.0f : pitch);
+  if (handle == AudioPlayer::kNotReady) {
+    waiting_ = true;
+    return;
+  }
+  voice_ = player_.backend_->Play(handle, loop, Effective());
 }
 
 void AudioSource::Stop() {
+  waiting_ = false;
   if (voice_) player_.backend_->Stop(voice_);
   voice_ = 0;
 }
 
-bool AudioSource::IsPlaying() const { return voice_ && player_.backend_->IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const { return waiting_ || (voice_ && player_.backend_->IsPlaying(voice_)); }
 
 void AudioSource::FadeTo(float target, float seconds, std::function<void()> done) {
   fadeFrom_ = volume_;
@@ -210,6 +216,7 @@ void AudioSource::FadeOutAndStop(float seconds) {
 }
 
 void AudioSource::Step(double seconds) {
+  if (waiting_ && clip && player_.Clip(*clip, loop ? 1.0f : pitch) != AudioPlayer::kNotReady) Play();
   if (fadeLength_ > 0) {
     fadeTime_ += std::max(0.0, seconds);
     double k = std::min(1.0, fadeTime_ / fadeLength_);

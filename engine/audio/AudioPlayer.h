@@ -1,4 +1,5 @@
-// Playback of the synthesized clips: a backend on SDL_mixer, or a null one (headless,
+// Playback of the synthesized clips: a backend on an SDL audio device with our own mix
+// (headroom and a limiter, see Mixer.h), or a null one (headless,
 // tests) that plays nothing but keeps the same state, with voices ending after their
 // clip's length as Advance moves time on.
 //
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/ClipBank.h"
+#include "engine/audio/Mixer.h"
 #include "engine/audio/Synth.h"
 
 namespace engine {
@@ -82,16 +85,24 @@ class MixerAudioBackend : public AudioBackend {
 
  private:
   MixerAudioBackend() = default;
-  int Channel(VoiceId voice) const;  // -1 when the voice is over or stale
-  std::vector<void*> chunks_;        // Mix_Chunk*
-  std::vector<std::uint64_t> generation_;
+  static void Fill(void* self, std::uint8_t* stream, int bytes);
+  // Holds the device's callback off while the mix changes.
+  struct Lock {
+    explicit Lock(std::uint32_t device);
+    ~Lock();
+    std::uint32_t device;
+  };
+  std::uint32_t device_ = 0;
+  Mixer mixer_;
 };
 
 class AudioSource;
 
 class AudioPlayer {
  public:
-  explicit AudioPlayer(std::unique_ptr<AudioBackend> backend);
+  // `rendering`: Ahead renders every clip on a worker from now on (the program); sounds
+  // asked for before theirs is done are skipped, music starts when it is ready.
+  explicit AudioPlayer(std::unique_ptr<AudioBackend> backend, ClipBank::Mode rendering = ClipBank::Mode::OnDemand);
   ~AudioPlayer();
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -103,8 +114,11 @@ class AudioPlayer {
   float musicVolume = 1.0f;
   float soundVolume = 1.0f;  // one-shots and non-music sources
 
-  // The loaded clip of a sound at a pitch (rendered on first use); -1 when it cannot load.
+  static constexpr int kNotReady = -2;
+  // The loaded clip of a sound at a pitch; -1 when it cannot load, kNotReady while the
+  // worker is still rendering it.
   int Clip(SoundId id, float pitch = 1.0f);
+  ClipBank& clips() { return bank_; }
   VoiceId PlayOneShot(SoundId id, float volume = 1.0f, float pitch = 1.0f);
 
   // Fades of every source, re-applied volumes, the backend's time.
@@ -115,6 +129,7 @@ class AudioPlayer {
  private:
   friend class AudioSource;
   std::unique_ptr<AudioBackend> backend_;
+  ClipBank bank_;
   std::map<std::pair<int, int>, int> clips_;  // (sound, pitch in hundredths) -> handle
   std::vector<AudioSource*> sources_;
 };
@@ -150,6 +165,7 @@ class AudioSource {
   bool music_;
   float volume_ = 1.0f;
   VoiceId voice_ = 0;
+  bool waiting_ = false;  // played before its clip was rendered: starts when it is
   float fadeFrom_ = 0, fadeTo_ = 0;
   double fadeLength_ = 0, fadeTime_ = 0;
   std::function<void()> fadeDone_;

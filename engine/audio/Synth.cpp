@@ -491,8 +491,9 @@ std::string_view Synth::Name(SoundId id) {
   return i >= 0 && i < kSoundCount ? kNames[static_cast<size_t>(i)] : std::string_view("unknown");
 }
 
-AudioClip Synth::Render(SoundId id, float pitch) {
-  AudioClip clip = Render1(id);
+AudioClip Synth::Render(SoundId id, float pitch) { return Repitched(Render1(id), pitch); }
+
+AudioClip Synth::Repitched(AudioClip clip, float pitch) {
   if (!clip.loop) Repitch(clip, std::clamp(static_cast<double>(pitch), 0.25, 4.0));
   return clip;
 }

@@ -55,6 +55,8 @@ class Synth {
   // pitch setting: 1.5 is a fifth up and two thirds as long. Loops ignore it.
   static AudioClip Render(SoundId id, float pitch = 1.0f);
   static std::vector<AudioClip> RenderAll();  // in SoundId order, pitch 1
+  // A clip rendered at pitch 1 played at `pitch` (what Render does after synthesising).
+  static AudioClip Repitched(AudioClip clip, float pitch);
   static std::string_view Name(SoundId id);   // "menu_music", "landing", ...
 
   // A complete RIFF/WAVE file of the clip (for SDL's WAV loader, or for listening).

@@ -12,10 +12,14 @@ Graphics* current = nullptr;
 }
 
 Graphics::Graphics(Engine& engine) : engine_(engine) {
-  if (auto* sdl = dynamic_cast<SdlBackend*>(&engine.backend()); sdl && sdl->renderer())
+  if (auto* sdl = dynamic_cast<SdlBackend*>(&engine.backend()); sdl && sdl->renderer()) {
     window_ = std::make_unique<SdlRenderer>(sdl->renderer());
+    recorder_ = std::make_unique<FrameRecorder>(*window_);
+  }
   engine.SetRenderHook([this] {
-    if (window_) Render(*window_);
+    if (!recorder_) return false;
+    Render(*recorder_);
+    return recorder_->Replay(engine_.backend().TakeRedrawRequest());
   });
   current = this;
 }

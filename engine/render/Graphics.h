@@ -1,7 +1,8 @@
 // Draws the frame: clear, the 3D scene through its cameras, then the overlays (UI
 // canvases) in order. Made once by the program; it installs the engine's render hook.
-// With a window it draws every frame; headless it draws only when a screenshot is asked
-// for, on an off-screen software renderer the size of the screen.
+// With a window it records every frame and shows those that changed; headless it draws
+// only when a screenshot is asked for, on an off-screen software renderer the size of the
+// screen (or of the size asked for).
 #pragma once
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/Object.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Scene3D.h"
 
@@ -41,12 +43,14 @@ class Graphics {
   // Renders the current frame off-screen at the screen's size and writes it as PNG.
   bool Screenshot(const std::filesystem::path& path, std::string* error = nullptr);
 
-  Renderer* windowRenderer() const { return window_.get(); }
+  // What the screens draw on with a window (the recorder in front of it), or null.
+  Renderer* windowRenderer() const { return recorder_.get(); }
   Engine& engine() const { return engine_; }
 
  private:
   Engine& engine_;
   std::unique_ptr<SdlRenderer> window_;
+  std::unique_ptr<FrameRecorder> recorder_;
   std::unique_ptr<SoftwareRenderer> offscreen_;
 };
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace engine {
@@ -12,6 +13,11 @@ RectF RectF::Intersect(const RectF& o) const {
   float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
   float x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+std::uint64_t Texture::NextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
 Texture::~Texture() {

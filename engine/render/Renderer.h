@@ -37,16 +37,20 @@ struct RectF {
 // An image on one renderer; a NullRenderer's textures have a size and no pixels.
 class Texture {
  public:
-  Texture(SDL_Texture* texture, glm::ivec2 size) : texture_(texture), size_(size) {}
+  Texture(SDL_Texture* texture, glm::ivec2 size) : texture_(texture), size_(size), serial_(NextSerial()) {}
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
   SDL_Texture* sdl() const { return texture_; }
   glm::ivec2 size() const { return size_; }
+  // Unique per texture made in this process (an address may be reused by a later one).
+  std::uint64_t serial() const { return serial_; }
 
  private:
+  static std::uint64_t NextSerial();
   SDL_Texture* texture_;
   glm::ivec2 size_;
+  std::uint64_t serial_;
 };
 
 struct RenderStats {

@@ -1,7 +1,10 @@
 #include "engine/script/ScriptRunner.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -37,6 +40,16 @@ std::optional<double> Number(const std::string& s) {
   double v = std::strtod(s.c_str(), &end);
   if (end != s.c_str() + s.size() || !(v >= 0) || v > 1e7) return std::nullopt;
   return v;
+}
+
+// "800x600" -> {800, 600}: whole numbers from 64 to 16384.
+std::optional<glm::ivec2> ParseSize(const std::string& s) {
+  const std::size_t x = s.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  std::optional<double> w = Number(s.substr(0, x)), h = Number(s.substr(x + 1));
+  if (!w || !h || *w != std::floor(*w) || *h != std::floor(*h) || *w < 64 || *h < 64 || *w > 16384 || *h > 16384)
+    return std::nullopt;
+  return glm::ivec2(static_cast<int>(*w), static_cast<int>(*h));
 }
 
 // "A B C" -> {"A", "B C"}; {s, ""} for a single word.
@@ -126,7 +139,8 @@ int BoardAutoplay::MovesMade() { return AutoplayHooks().movesMade ? AutoplayHook
 
 bool ScriptRunner::Load(std::string_view script, std::string* error) {
   static const char* verbs[] = {"wait",       "frames", "press",  "tap",  "type",   "key",
-                                "screenshot", "dump",   "expect", "quit", "playout", "waitfor", "waitgone"};
+                                "screenshot", "dump",   "expect", "quit", "playout", "waitfor", "waitgone",
+                                "mark",       "waitturn", "resize"};
   commands_.clear();
   std::istringstream in{std::string(script)};
   std::string raw;
@@ -147,7 +161,7 @@ bool ScriptRunner::Load(std::string_view script, std::string* error) {
     if (!known) return bad("unknown command \"" + c.verb + "\"");
     bool needsArg = c.verb != "dump" && c.verb != "quit";
     if (needsArg && c.argument.empty()) return bad(c.verb + " needs an argument");
-    if ((c.verb == "wait" || c.verb == "frames") && !Number(c.argument))
+    if ((c.verb == "wait" || c.verb == "frames" || c.verb == "waitturn") && !Number(c.argument))
       return bad(c.verb + " needs a number, not \"" + c.argument + "\"");
     if (c.verb == "playout") {
       auto [seconds, mode] = SplitFirstWord(c.argument);
@@ -162,6 +176,7 @@ bool ScriptRunner::Load(std::string_view script, std::string* error) {
         return bad("tap needs a row and a column from 0 to 7");
     }
     if (c.verb == "key" && Input::KeyFromName(c.argument) == 0) return bad("unknown key \"" + c.argument + "\"");
+    if (c.verb == "resize" && !ParseSize(c.argument)) return bad("resize needs WIDTHxHEIGHT, not \"" + c.argument + "\"");
     commands_.push_back(std::move(c));
   }
   loaded_ = true;
@@ -256,6 +271,13 @@ void ScriptRunner::StepWaitFor() {
 }
 
 void ScriptRunner::Update() {
+  Step();
+  // Presses and frame counts need the frames that follow at once, changed or not.
+  if (!nextFrame_.empty() || settle_ > 0 || pressing_ || framesLeft_ > 0 || playoutUntil_ >= 0)
+    engine().RequestFrame();
+}
+
+void ScriptRunner::Step() {
   if (!loaded_ || finished_) return;
   // Releases of last frame's press first: the press then lands as a click this frame.
   if (!nextFrame_.empty()) {
@@ -296,6 +318,17 @@ void ScriptRunner::Update() {
     StepWaitFor();
     if (waitForUntil_ >= 0 || finished_) return;
   }
+  if (waitTurnUntil_ >= 0) {
+    if (BoardAutoplay::NextTap()) {
+      waitTurnUntil_ = -1;
+    } else {
+      if (engine().time().realTime > waitTurnUntil_) {
+        waitTurnUntil_ = -1;
+        Fail(commands_[next_ - 1], "no turn to play came");
+      }
+      return;
+    }
+  }
   if (waitUntil_ >= 0) {
     if (engine().time().realTime < waitUntil_) return;
     waitUntil_ = -1;
@@ -311,7 +344,27 @@ bool ScriptRunner::Execute(const Command& c) {
   Input& input = engine().backend().input();
   if (c.verb == "wait") {
     waitUntil_ = engine().time().realTime + *Number(c.argument);
+    engine().Delay(*Number(c.argument), [] {}, this);  // an idle loop wakes up for it
     return false;
+  }
+  if (c.verb == "resize") {
+    glm::ivec2 size = *ParseSize(c.argument);
+    engine().backend().Resize(size);
+    settle_ = 2;  // the new size is seen next frame, laid out the one after
+    return false;
+  }
+  if (c.verb == "waitturn") {
+    waitTurnUntil_ = engine().time().realTime + *Number(c.argument);
+    return false;
+  }
+  if (c.verb == "mark") {
+    const FrameStats stats = engine().TakeFrameStats();
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    (out ? *out : std::cout) << "mark " << c.argument << " monotonic=" << std::fixed << std::setprecision(4) << now
+                             << " steps=" << stats.steps << " drawn=" << stats.drawn << " longest_step_ms="
+                             << std::setprecision(1) << stats.longestStep * 1000.0 << std::defaultfloat << "\n"
+                             << std::flush;
+    return true;
   }
   if (c.verb == "frames") {
     framesLeft_ = static_cast<int>(*Number(c.argument));

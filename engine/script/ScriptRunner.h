@@ -7,6 +7,10 @@
 //   waitfor NAME-OR-TEXT [SECONDS]   until a visible object has the name or a label the text;
 //                               "NAME [STATE]" as a dump line shows it: that object in that state
 //   waitgone NAME-OR-TEXT [SECONDS]  until nothing visible has the name or shows the text
+//   waitturn SECONDS            until a human side may touch the board (a playout's next tap)
+//   resize WxH                  asks for a new screen size (headless: takes it)
+//   mark NAME                   prints "mark NAME monotonic=S steps=N drawn=N longest_step_ms=MS"
+//                               (frames since the last mark; for tools/clientbench)
 // press takes buttons, toggles, text fields and sliders; a press on a covered widget fails.
 // '#' starts a comment line. A press or tap goes through the same input path as a
 // finger: down on one frame, up on the next. The first failing command stops the run
@@ -104,6 +108,7 @@ class ScriptRunner : public Component {
   void Update() override;
 
  private:
+  void Step();                     // one frame of the script
   bool Execute(const Command& c);  // false: stop this frame (waiting or failed)
   void Fail(const Command& c, const std::string& message);
   void Finish();
@@ -126,6 +131,7 @@ class ScriptRunner : public Component {
   bool playoutToCapture_ = false;
   int playoutMovesUntil_ = -1;  // the move count that ends a playout of some moves
   double waitForUntil_ = -1;  // real time; a waitfor or waitgone runs while set
+  double waitTurnUntil_ = -1;  // real time; a waitturn runs while set
   std::string waitFor_;
   bool waitForGone_ = false;
   bool loaded_ = false;

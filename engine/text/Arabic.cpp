@@ -2,7 +2,7 @@
 
 #include <fribidi.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "engine/text/Utf8.h"
 
@@ -11,29 +11,24 @@ namespace {
 
 constexpr bool IsArabicBlock(char32_t cp) { return cp >= 0x0600 && cp <= 0x06FF; }
 
-// What shaping turns letters into. Keyboards type the base letters, so a line holding
-// these was shaped before; shaping it again would put it back in reverse.
+// What older shaping turned letters into; a line holding these was shaped before.
 constexpr bool IsPresentationForm(char32_t cp) {
   return (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFC);
 }
 
-// Lam-alef ligatures leave this filler where the alef was.
-constexpr FriBidiChar kLigatureFiller = 0xFEFF;
-
-void ShapeLine(std::vector<FriBidiChar>& line, std::vector<char32_t>& out) {
+void OrderLine(const std::vector<FriBidiChar>& line, std::vector<char32_t>& out) {
   const auto len = static_cast<FriBidiStrIndex>(line.size());
   if (len == 0) return;
-  bool shaped = false;
-  for (FriBidiChar c : line) shaped = shaped || IsPresentationForm(static_cast<char32_t>(c));
-  if (shaped) {
+  bool fixed = false;
+  for (FriBidiChar c : line)
+    fixed = fixed || IsPresentationForm(c) || c == Arabic::kRunStart || c == Arabic::kRunEnd;
+  if (fixed) {
     out.insert(out.end(), line.begin(), line.end());
     return;
   }
   std::vector<FriBidiCharType> types(line.size());
   std::vector<FriBidiBracketType> brackets(line.size());
   std::vector<FriBidiLevel> levels(line.size());
-  std::vector<FriBidiArabicProp> joining(line.size());
-
   fribidi_get_bidi_types(line.data(), len, types.data());
   fribidi_get_bracket_types(line.data(), len, types.data(), brackets.data());
   // A line that holds Arabic reads right to left unless it opens with a strong LTR letter.
@@ -42,19 +37,41 @@ void ShapeLine(std::vector<FriBidiChar>& line, std::vector<char32_t>& out) {
     out.insert(out.end(), line.begin(), line.end());
     return;
   }
-  fribidi_get_joining_types(line.data(), len, joining.data());
-  fribidi_join_arabic(types.data(), len, levels.data(), joining.data());
-  fribidi_shape(FRIBIDI_FLAGS_ARABIC | FRIBIDI_FLAG_SHAPE_MIRRORING, levels.data(), len, joining.data(),
-                line.data());
-  // Without REORDER_NSM a mark keeps its place just before its letter once reversed,
-  // which is where DejaVu's zero-width marks need it.
-  const FriBidiFlags reorder = FRIBIDI_FLAGS_DEFAULT & ~FRIBIDI_FLAG_REORDER_NSM;
-  if (fribidi_reorder_line(reorder, types.data(), len, 0, base, levels.data(), line.data(), nullptr) == 0) {
-    out.insert(out.end(), line.begin(), line.end());
-    return;
+  // Runs of one level, then the bidi algorithm's rule L2 on whole runs: from the highest
+  // level down to the lowest odd one, every sequence of runs at that level or above is
+  // reversed. The letters inside a run keep their reading order for the shaper.
+  struct Span {
+    std::size_t begin, end;
+    FriBidiLevel level;
+  };
+  std::vector<Span> runs;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (runs.empty() || runs.back().level != levels[i]) runs.push_back({i, i, levels[i]});
+    runs.back().end = i + 1;
   }
-  for (FriBidiChar c : line) {
-    if (c != kLigatureFiller) out.push_back(static_cast<char32_t>(c));
+  int highest = 0, lowestOdd = 1000;
+  for (const Span& r : runs) {
+    highest = std::max(highest, static_cast<int>(r.level));
+    if (r.level % 2) lowestOdd = std::min(lowestOdd, static_cast<int>(r.level));
+  }
+  for (int level = highest; level >= lowestOdd && level > 0; --level) {
+    for (std::size_t i = 0; i < runs.size();) {
+      if (runs[i].level < level) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < runs.size() && runs[j].level >= level) ++j;
+      std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(j));
+      i = j;
+    }
+  }
+  for (const Span& r : runs) {
+    const bool rtl = r.level % 2;
+    if (rtl) out.push_back(Arabic::kRunStart);
+    out.insert(out.end(), line.begin() + static_cast<std::ptrdiff_t>(r.begin),
+               line.begin() + static_cast<std::ptrdiff_t>(r.end));
+    if (rtl) out.push_back(Arabic::kRunEnd);
   }
 }
 
@@ -75,19 +92,38 @@ std::string Arabic::Fix(std::string_view s) {
 
   // Each line is its own paragraph; the line breaks stay where they were.
   std::vector<char32_t> out;
-  out.reserve(cps.size());
+  out.reserve(cps.size() + 8);
   std::vector<FriBidiChar> line;
   for (char32_t cp : cps) {
     if (cp == U'\n') {
-      ShapeLine(line, out);
+      OrderLine(line, out);
       line.clear();
       out.push_back(U'\n');
     } else {
       line.push_back(static_cast<FriBidiChar>(cp));
     }
   }
-  ShapeLine(line, out);
+  OrderLine(line, out);
   return utf8::Encode(out);
+}
+
+std::vector<Arabic::Run> Arabic::Runs(std::string_view fixedLine) {
+  std::vector<Run> runs;
+  bool rtl = false, started = false;
+  for (char32_t cp : utf8::Decode(fixedLine)) {
+    if (cp == kRunStart || cp == kRunEnd) {
+      // An end with no start: the line was broken inside a right-to-left run.
+      if (cp == kRunEnd && !started && !runs.empty()) runs.back().rightToLeft = true;
+      started = started || cp == kRunStart;
+      rtl = cp == kRunStart;
+      runs.push_back({"", rtl});
+      continue;
+    }
+    if (runs.empty()) runs.push_back({"", rtl});
+    utf8::Append(runs.back().text, cp);
+  }
+  std::erase_if(runs, [](const Run& r) { return r.text.empty(); });
+  return runs;
 }
 
 }  // namespace engine

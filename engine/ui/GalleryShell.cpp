@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/Engine.h"
+#include "engine/Assets.h"
 #include "engine/NullBackend.h"
 #include "engine/SdlBackend.h"
 #include "engine/audio/AudioPlayer.h"
@@ -50,7 +51,7 @@ std::optional<GalleryOptions> ParseGalleryOptions(int argc, char** argv, const s
 int RunGallery(const GalleryOptions& options, const std::string& program, const std::string& title,
                const GallerySetup& setup) {
   Localization localization;
-  for (const std::string& e : localization.LoadDirectory(SpriteSheet::FindAssetsDirectory() / "i18n"))
+  for (const std::string& e : localization.LoadDirectory(Assets::Path("i18n")))
     std::cerr << program << ": " << e << "\n";
   if (!localization.SetCurrentLanguage(options.lang)) {
     std::cerr << program << ": unknown language " << options.lang << "\n";

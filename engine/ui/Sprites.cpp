@@ -11,6 +11,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "engine/Assets.h"
+
 namespace engine::ui {
 namespace {
 
@@ -72,24 +74,8 @@ std::optional<glm::vec2> ViewBoxSize(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::filesystem::path SpriteSheet::FindAssetsDirectory() {
-  namespace fs = std::filesystem;
-  if (const char* env = std::getenv("VESK_ASSETS"); env && *env && fs::is_directory(env)) return env;
-  std::vector<fs::path> starts;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) starts.push_back(exe.parent_path());
-  starts.push_back(fs::current_path(ec));
-  for (fs::path p : starts)
-    for (int up = 0; up < 6 && !p.empty(); ++up, p = p.parent_path()) {
-      if (fs::is_directory(p / "assets" / "sprites", ec)) return p / "assets";
-      if (p == p.parent_path()) break;
-    }
-  return "assets";
-}
-
 SpriteSheet& SpriteSheet::Default() {
-  static SpriteSheet sheet(FindAssetsDirectory() / "sprites");
+  static SpriteSheet sheet(Assets::Path("sprites"));
   return sheet;
 }
 

@@ -18,10 +18,8 @@ namespace engine::ui {
 class SpriteSheet {
  public:
   explicit SpriteSheet(std::filesystem::path directory) : dir_(std::move(directory)) {}
-  // The sheet of the game's own sprites: $VESK_ASSETS/sprites, else the first assets/sprites
-  // found beside or above the program or the working directory.
+  // The sheet of the game's own sprites (the sprites/ of Assets::Directory()).
   static SpriteSheet& Default();
-  static std::filesystem::path FindAssetsDirectory();
 
   bool Has(const std::string& name) const;
   std::vector<std::string> Names() const;  // sorted

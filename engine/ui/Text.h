@@ -1,5 +1,6 @@
 // Fonts and text: families found through fontconfig, fonts opened once per file and
-// pixel size, lines broken at spaces to a width, Arabic lines shaped for drawing.
+// pixel size, lines broken at spaces to a width; each run of a line shaped by HarfBuzz
+// (through SDL_ttf) in its direction, in a fallback font where the family lacks a letter.
 #pragma once
 
 #include <string>
@@ -23,7 +24,7 @@ struct FontSpec {
 };
 
 struct TextLine {
-  std::string text;    // as drawn (Arabic shaped, visual order)
+  std::string text;    // as drawn (right-to-left runs marked and ordered, see Arabic::Fix)
   float width = 0;     // pixels
 };
 
@@ -37,7 +38,7 @@ class Text {
   static float Width(const FontSpec& spec, std::string_view utf8);
 
   // Splits at newlines and, when `maxWidth` > 0, at spaces so each line fits (a word
-  // wider than the line stays whole). Lines holding Arabic are shaped with Arabic::Fix.
+  // wider than the line stays whole). Lines holding Arabic are put in runs by Arabic::Fix.
   static std::vector<TextLine> Layout(const FontSpec& spec, std::string_view utf8, float maxWidth);
 
   // One line drawn white (tint it when drawing), cached on the renderer.

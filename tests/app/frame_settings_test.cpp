@@ -32,12 +32,13 @@ TEST_F(Settings, DefaultsPointAtALocalServer) {
   EXPECT_NE(R::SupportEmail().find('@'), std::string::npos);
   EXPECT_EQ(R::WebsiteURL().rfind("http", 0), 0u);
   EXPECT_EQ(R::ClientVersion, 4);
+  EXPECT_FALSE(R::SkippableAds()) << "no advert before a game unless asked for";
 }
 
 TEST_F(Settings, FileThenOverrides) {
   Write(R"({"api_scheme":"https","api_host":"auth.example.test","ws_scheme":"wss","ws_host":"play.example.test:443",
            "support_email":"help@example.test","website_url":"https://example.test","log_host":"logs.example.test",
-           "log_port":43030})");
+           "log_port":43030,"skippable_ads":true})");
   ASSERT_EQ(R::Configure(file.string(), {{"ws_host", "127.0.0.1:4001"}, {"log_port", "6000"}}), "");
   EXPECT_EQ(R::APIURL(), "https://auth.example.test/api/v1");
   EXPECT_EQ(R::WSURL(), "wss://127.0.0.1:4001/socket");
@@ -45,6 +46,9 @@ TEST_F(Settings, FileThenOverrides) {
   EXPECT_EQ(R::WebsiteURL(), "https://example.test");
   EXPECT_EQ(R::LogHost(), "logs.example.test");
   EXPECT_EQ(R::LogPort(), 6000);
+  EXPECT_TRUE(R::SkippableAds());
+  ASSERT_EQ(R::Configure(file.string(), {{"skippable_ads", "false"}}), "");
+  EXPECT_FALSE(R::SkippableAds());
 }
 
 TEST_F(Settings, RegistrationUrlEncodesTheToken) {
@@ -70,6 +74,8 @@ TEST_F(Settings, BadInputIsReportedAndChangesNothing) {
       {"host with a path", nullptr, {{"api_host", "evil.test/x?"}}, "invalid host"},
       {"port out of range", nullptr, {{"log_port", "70000"}}, "invalid log_port"},
       {"port not a number", nullptr, {{"log_port", "12ab"}}, "invalid log_port"},
+      {"switch not a boolean", nullptr, {{"skippable_ads", "yes"}}, "skippable_ads must be"},
+      {"switch as a number", R"({"skippable_ads":1})", {}, "must be a string or a boolean"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +100,7 @@ TEST(CommandLineParse, AcceptsEveryOption) {
   CommandLine cl;
   auto error = CommandLine::Parse({"--headless", "--data-dir", "/tmp/x", "--settings", "s.json", "--set", "api_host=h:1",
                                    "--set", "log_port=99", "--frames", "120", "--quit-after-ms", "250",
-                                   "--export-pdn", "out.pdn", "--review", "in.pdn"},
+                                   "--export-pdn", "out.pdn", "--review", "in.pdn", "--size", "720x1280"},
                                   cl);
   ASSERT_FALSE(error) << *error;
   EXPECT_TRUE(cl.headless);
@@ -105,6 +111,7 @@ TEST(CommandLineParse, AcceptsEveryOption) {
   EXPECT_EQ(cl.quitAfterMs, 250u);
   EXPECT_EQ(cl.exportPdn, "out.pdn");
   EXPECT_EQ(cl.review, "in.pdn");
+  EXPECT_EQ(cl.size, (std::pair{720, 1280}));
 }
 
 TEST(CommandLineParse, RejectsBadCommandLines) {
@@ -112,6 +119,7 @@ TEST(CommandLineParse, RejectsBadCommandLines) {
       {"--window"}, {"--data-dir"}, {"--set", "novalue"}, {"--set", "=x"}, {"--frames", "0"},
       {"--frames", "-3"}, {"--frames", "ten"}, {"--quit-after-ms"}, {"extra"},
       {"--export-pdn"}, {"--review"}, {"--review", ""},
+      {"--size"}, {"--size", "800"}, {"--size", "800x"}, {"--size", "x600"}, {"--size", "10x10"}, {"--size", "800x600x2"},
   };
   for (const auto& args : bad) {
     CommandLine cl;

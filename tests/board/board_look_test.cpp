@@ -137,7 +137,7 @@ TEST_P(LookTest, VersusOverlayCoversTheScreen) {
   scene.versus->rankIcon = [](int) { return std::string("rank_2"); };
   scene.versus->Config(players);
   scene.versus->ShowVSPanel(true);
-  Wait(1.0);
+  Wait(scene.versus->showDuration - 0.05);  // in place, before it starts to close
   Shoot("versus");
   // The plates fill both halves, over the board too.
   const engine::Color topPlate = renderer->PixelAt(1700, 100);

@@ -7,6 +7,7 @@
 #include "app/events/UIEvents.h"
 #include "board/PieceSpritePainter.h"
 #include "board/Tile.h"
+#include "engine/audio/AudioPlayer.h"
 #include "engine/render/MeshRenderer.h"
 
 using boardtest::Placed;
@@ -55,24 +56,27 @@ class PiecesTest : public boardtest::BoardFixture {
 
 }  // namespace
 
-TEST_F(PiecesTest, TheBoardFillsColumnByColumnWithRisingPitch) {
+TEST_F(PiecesTest, TheBoardFillsColumnByColumnToOneSound) {
   Events events;
-  pieces->LoadBoard(boardtest::Position({{{0, 0}, eColor_White}, {{7, 7}, eColor_Black}}));
+  auto backend = std::make_unique<engine::NullAudioBackend>();
+  engine::NullAudioBackend* audio = backend.get();
+  engine::AudioPlayer player(std::move(backend));
+  pieces->LoadBoard(boardtest::Position({{{0, 0}, eColor_White}, {{7, 7}, eColor_Black}, {{2, 3}, eColor_Black}}));
   PieceSpriteAnimation* first = pieces->GetPiece({0, 0});
   PieceSpriteAnimation* last = pieces->GetPiece({7, 7});
-  EXPECT_EQ(pieces->livePieces.size(), 2u);
-  EXPECT_FLOAT_EQ(first->pitch, 1.1f);
-  EXPECT_FLOAT_EQ(last->pitch, 1.45f);
+  EXPECT_EQ(pieces->livePieces.size(), 3u);
   EXPECT_TRUE(SceneTweens::IsAnyTweening());
-  Wait(0.08);
+  Wait(0.03);
   EXPECT_FALSE(first->alive());
   Wait(0.04);
   EXPECT_TRUE(first->alive());
   EXPECT_FALSE(last->alive());
-  Wait(0.35);
+  Wait(0.2);
   EXPECT_TRUE(last->alive());
-  EXPECT_EQ(events.counts, (std::vector<int>{1, 1}));
-  EXPECT_EQ(events.revived, (std::vector<Block>{{0, 0}, {7, 7}}));
+  ASSERT_EQ(audio->voices().size(), 1u) << "one sound for the whole set-up";
+  EXPECT_EQ(audio->voices()[0].clipName, "revive");
+  EXPECT_EQ(events.counts, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(events.revived, (std::vector<Block>{{0, 0}, {2, 3}, {7, 7}}));
   // The appear animation holds the game until it has played after the last delay.
   EXPECT_TRUE(SceneTweens::IsAnyTweening());
   Wait(PieceSpriteAnimation::ClipLength("CubeSpwn"));

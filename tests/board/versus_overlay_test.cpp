@@ -53,22 +53,42 @@ TEST_F(VersusTest, ArabicNamesAreShapedAndRanksComeFromTheRating) {
   EXPECT_TRUE(fg().topRankImage->object().activeSelf());
 }
 
-TEST_F(VersusTest, ShownForThreeSecondsThenClosedOverOneMore) {
+TEST_F(VersusTest, HoldsTheGameWhileShownThenClosesBehindIt) {
   ASSERT_NE(fg().panel, nullptr);
   EXPECT_FALSE(fg().panel->activeSelf());
   fg().ShowVSPanel(true);
   EXPECT_TRUE(fg().panel->activeSelf());
   EXPECT_TRUE(fg().animator().GetBool("show"));
   fg().ShowVSPanel(true);  // a second call while shown does nothing
-  Wait(2.9);
+  Wait(fg().showDuration - 0.1);
   EXPECT_TRUE(fg().animator().GetBool("show"));
+  EXPECT_TRUE(SceneTweens::IsAnyTweening());
   Wait(0.2);
   EXPECT_FALSE(fg().animator().GetBool("show"));
-  EXPECT_TRUE(fg().panel->activeSelf());
-  EXPECT_TRUE(SceneTweens::IsAnyTweening());
-  Wait(0.95);
+  EXPECT_TRUE(fg().panel->activeSelf()) << "still closing";
+  EXPECT_FALSE(SceneTweens::IsAnyTweening()) << "the game goes on while it closes";
+  Wait(fg().closeDuration);
   EXPECT_FALSE(fg().panel->activeSelf());
+  EXPECT_LE(fg().showDuration + fg().closeDuration, 1.0) << "the whole intro stays within 1.5 s";
+}
+
+TEST_F(VersusTest, AClickAnywhereOnItClosesItAndReleasesTheGame) {
+  fg().ShowVSPanel(true);
+  Frames(2);
+  engine::Object* skip = fg().panel->Find("SkipArea");
+  ASSERT_NE(skip, nullptr);
+  auto* area = skip->GetComponent<engine::ui::Widget>();
+  ASSERT_NE(area, nullptr);
+  EXPECT_TRUE(area->HandlesPointer());
+  area->OnClick({});
+  EXPECT_FALSE(fg().panel->activeSelf());
+  EXPECT_FALSE(fg().animator().GetBool("show"));
   EXPECT_FALSE(SceneTweens::IsAnyTweening());
+  // The cancelled close does not come back later, and the overlay can be shown again.
+  Wait(1.0);
+  EXPECT_FALSE(fg().panel->activeSelf());
+  fg().ShowVSPanel(false);
+  EXPECT_TRUE(fg().panel->activeSelf());
 }
 
 TEST_F(VersusTest, ShownAgainFromThePanelWithoutHoldingTheGame) {

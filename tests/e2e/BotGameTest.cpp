@@ -8,8 +8,7 @@ namespace e2e {
 namespace {
 
 std::string WholeGameScript(const std::filesystem::path& endShot) {
-  // The waits between screens also give the simulated advert service the two seconds it
-  // needs to have an advert ready, so every run goes the same way: skipped at once.
+  // No advert comes first (skippable adverts are off by default): Start opens the board.
   return "waitfor Language_English 20\n"
          "wait 1\n"
          "press Language_English\n"
@@ -25,9 +24,6 @@ std::string WholeGameScript(const std::filesystem::path& endShot) {
          "press Difficulty0\n"
          "press ColorWhite\n"
          "press StartButton\n"
-         "waitfor AdvertOverlay 20\n"
-         "wait 0.5\n"
-         "press AdvertOverlay/Backdrop/Close\n"
          "wait 2\n"
          "# taps the squares of a legal move whenever it is White's turn, until the game ends\n"
          "playout 100\n"

@@ -23,8 +23,8 @@ class CoinsTest : public OnlineFixture {
   }
 };
 
-// A skippable advert plays before a single-player game; played to its end it is reported and
-// credited once, and the id is dropped after the server's "ok".
+// With skippable adverts switched on, one plays before a single-player game; played to its
+// end it is reported and credited once, and the id is dropped after the server's "ok".
 const char* const kStartGameAfterAdvert =
     "waitfor Language_English 20\n"
     "wait 1\n"
@@ -43,6 +43,8 @@ const char* const kStartGameAfterAdvert =
 
 class AdvertTest : public CoinsTest {
  protected:
+  ClientInstance& StartAdvertClient() { return StartClient(kStartGameAfterAdvert, {}, {"--set", "skippable_ads=true"}); }
+
   // Plays the advert to its end and waits for the credit; the client is stopped after it.
   void WatchAdvertUntilCredited(ClientInstance& client) {
     ASSERT_TRUE(client.log().WaitFor("to NetworkState.Online", kConnectTimeout));
@@ -66,11 +68,11 @@ class AdvertTest : public CoinsTest {
 };
 
 TEST_F(AdvertTest, FinishedAdvertIsCreditedOnceAndItsIdDropped) {
-  WatchAdvertUntilCredited(StartClient(kStartGameAfterAdvert));
+  WatchAdvertUntilCredited(StartAdvertClient());
 }
 
 TEST_F(AdvertTest, FinishedAdvertShowsInTheCoinBalance) {
-  ClientInstance& client = StartClient(kStartGameAfterAdvert);
+  ClientInstance& client = StartAdvertClient();
   ASSERT_NO_FATAL_FAILURE(WatchAdvertUntilCredited(client));
   // The same installation started again opens on the menu with the new balance.
   ClientInstance& again = StartClient("waitfor " + std::to_string(kStart + kAdvert) + " 30\n", client.dataDir());

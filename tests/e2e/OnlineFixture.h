@@ -35,10 +35,11 @@ class OnlineFixture : public ::testing::Test {
   }
 
   // `dataDir`: an earlier client's data directory, to start that installation again.
-  ClientInstance& StartClient(const std::string& script, const std::filesystem::path& dataDir = {}) {
+  ClientInstance& StartClient(const std::string& script, const std::filesystem::path& dataDir = {},
+                              const std::vector<std::string>& extraArgs = {}) {
     std::filesystem::path dir = dir_.path() / ("client-" + std::to_string(clients_.size() + 1));
     std::filesystem::create_directories(dir);
-    clients_.push_back(std::make_unique<ClientInstance>(dir, *server_, script, dataDir));
+    clients_.push_back(std::make_unique<ClientInstance>(dir, *server_, script, dataDir, extraArgs));
     return *clients_.back();
   }
 

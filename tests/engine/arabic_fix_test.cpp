@@ -15,9 +15,13 @@ std::u32string Cps(const std::string& s) {
   return {v.begin(), v.end()};
 }
 
-TEST(ArabicFix, ShapesSalamIntoVisualPresentationForms) {
-  // meem final, lam-alef final ligature, seen initial; the alef's filler is dropped.
-  EXPECT_EQ(Cps(Arabic::Fix("سلام")), U"\uFEE1\uFEFC\uFEB3");
+// A right-to-left run as Fix writes it: between the run marks, in reading order.
+std::u32string Rtl(const std::u32string& letters) { return U"\u202E" + letters + U"\u202C"; }
+
+TEST(ArabicFix, LettersStayAsTypedInsideARightToLeftRun) {
+  // No presentation forms: the shaper joins the letters and makes the lam-alef ligature.
+  EXPECT_EQ(Cps(Arabic::Fix("سلام")), Rtl(U"سلام"));
+  EXPECT_EQ(Cps(Arabic::Fix("لا")), Rtl(U"لا"));
 }
 
 TEST(ArabicFix, TextWithoutArabicIsReturnedByteForByte) {
@@ -27,51 +31,53 @@ TEST(ArabicFix, TextWithoutArabicIsReturnedByteForByte) {
   for (const auto& s : cases) EXPECT_EQ(Arabic::Fix(s), s) << s;
 }
 
-TEST(ArabicFix, LamAlefAloneBecomesIsolatedLigature) {
-  EXPECT_EQ(Cps(Arabic::Fix("لا")), U"\uFEFB");
+TEST(ArabicFix, RunsAreOrderedLeftToRightOnTheScreen) {
+  struct Case {
+    const char* in;
+    std::u32string out;
+  };
+  const Case cases[] = {
+      // A number in an Arabic line reads left to right, to the left of the word.
+      {"في 2024", U"2024" + Rtl(U"في ")},
+      // Arabic first: a right-to-left line; "Bob 42" is one run to the left of the word.
+      {"مرحبا Bob 42", U"Bob 42" + Rtl(U"مرحبا ")},
+      // Latin first: a left-to-right line, only the Arabic run reads the other way.
+      {"hi سلام!", U"hi " + Rtl(U"سلام") + U"!"},
+      // Marks stay with their letter, where they were typed.
+      {"سَلام", Rtl(U"سَلام")},
+      {"سلام\nok", Rtl(U"سلام") + U"\nok"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cps(Arabic::Fix(c.in)), c.out) << c.in;
 }
 
-TEST(ArabicFix, DigitsStayWesternAndInLogicalOrder) {
-  // "in 2024" in Arabic: the number reads left to right, to the left of the word.
-  const std::u32string out = Cps(Arabic::Fix("في 2024"));
-  EXPECT_EQ(out, U"2024 \uFEF2\uFED3");
-}
-
-TEST(ArabicFix, MixedArabicAndLatinIsShapedAsOneLine) {
-  // Arabic first: right-to-left line; "Bob 42" is one left-to-right run (the number
-  // follows a Latin letter) placed to the left of the Arabic word.
-  const std::u32string out = Cps(Arabic::Fix("مرحبا Bob 42"));
-  EXPECT_EQ(out, U"Bob 42 \uFE8E\uFE92\uFEA3\uFEAE\uFEE3");
-  // Latin first: left-to-right line, only the Arabic run is reversed.
-  const std::u32string ltr = Cps(Arabic::Fix("hi سلام!"));
-  EXPECT_EQ(ltr, U"hi \uFEE1\uFEFC\uFEB3!");
-}
-
-TEST(ArabicFix, TashkeelIsKeptJustBeforeItsLetter) {
-  // seen + fatha, lam, alef, meem: the fatha (U+064E) survives, right before the seen.
-  const std::u32string out = Cps(Arabic::Fix("سَلام"));
-  ASSERT_NE(out.find(U'\u064E'), std::u32string::npos);
-  EXPECT_EQ(out.back(), U'\uFEB3');
-  EXPECT_EQ(out[out.size() - 2], U'\u064E');
-  EXPECT_EQ(out.find(U'\uFEFF'), std::u32string::npos);
-}
-
-TEST(ArabicFix, ShapedTextIsNotShapedAgain) {
-  // Shaped text can still hold characters of the Arabic block (vowel marks, Arabic-Indic
-  // digits, Arabic punctuation); labels shape what they draw, so a name shaped before it
-  // reached one must come through unchanged rather than reversed once more.
+TEST(ArabicFix, FixedTextIsNotFixedAgain) {
+  // Labels fix what they draw, so a name fixed before it reached one must come through
+  // unchanged; so does text shaped into presentation forms by older versions.
   const std::vector<std::string> cases = {"سلام", "عليٌّ", "علي٢", "سلام؟", "سَلام Bob 42", "أهلا وسهلا 2026",
-                                          "hi سلام!"};
+                                          "hi سلام!", "\uFEE1\uFEFC\uFEB3"};
   for (const auto& s : cases) {
     const std::string once = Arabic::Fix(s);
-    EXPECT_NE(once, s) << s;
     EXPECT_EQ(Arabic::Fix(once), once) << s;
     EXPECT_EQ(Arabic::Fix(once + "\n" + s), once + "\n" + once) << "each line on its own: " << s;
   }
 }
 
-TEST(ArabicFix, EachLineIsShapedOnItsOwn) {
-  EXPECT_EQ(Cps(Arabic::Fix("سلام\nok")), U"\uFEE1\uFEFC\uFEB3\nok");
+TEST(ArabicFix, RunsReadBackInScreenOrder) {
+  using Runs = std::vector<Arabic::Run>;
+  auto same = [](const Runs& a, const Runs& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].text != b[i].text || a[i].rightToLeft != b[i].rightToLeft) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(Arabic::Runs(Arabic::Fix("مرحبا Bob 42")), Runs{{"Bob 42", false}, {"مرحبا ", true}}));
+  EXPECT_TRUE(same(Arabic::Runs("plain"), Runs{{"plain", false}}));
+  // A line broken inside a right-to-left run keeps that run's direction on both sides.
+  const std::string fixed = Arabic::Fix("مرحبا يا صديقي");
+  const std::size_t space = fixed.find(' ');
+  ASSERT_NE(space, std::string::npos);
+  EXPECT_TRUE(same(Arabic::Runs(fixed.substr(0, space)), Runs{{"مرحبا", true}}));
+  EXPECT_TRUE(same(Arabic::Runs(fixed.substr(space + 1)), Runs{{"يا صديقي", true}}));
 }
 
 TEST(ArabicFix, MalformedUtf8AroundArabicDoesNotCrash) {
@@ -90,7 +96,7 @@ TEST(ArabicFix, MalformedUtf8AroundArabicDoesNotCrash) {
     }
     const std::u32string cps = Cps(out);
     EXPECT_NE(cps.find(U'\uFFFD'), std::u32string::npos);
-    EXPECT_NE(cps.find(U'\uFEB3'), std::u32string::npos);  // the seen is still shaped
+    EXPECT_NE(cps.find(U'\u0633'), std::u32string::npos);  // the seen is still there
     EXPECT_EQ(engine::utf8::Encode(engine::utf8::Decode(out)), out);  // output is valid UTF-8
   }
 }

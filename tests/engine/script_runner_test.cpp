@@ -100,7 +100,9 @@ TEST_F(Script, TapGoesToTheScreenPointOfTheSquare) {
 }
 
 TEST_F(Script, BadScriptsAreRefusedWithTheLine) {
-  const char* bad[] = {"jump 3", "wait", "wait soon", "frames -2", "tap 9 1", "tap 1", "key NoSuchKey"};
+  const char* bad[] = {"jump 3",  "wait",          "wait soon", "frames -2", "tap 9 1",
+                       "tap 1",   "key NoSuchKey", "mark",      "waitturn",  "waitturn soon",
+                       "resize",  "resize 800",    "resize 10x10", "resize 800x600.5"};
   for (const char* line : bad) {
     std::string error;
     EXPECT_FALSE(runner->Load(std::string("dump\n") + line + "\n", &error)) << line;
@@ -220,6 +222,41 @@ TEST_F(Playout, MovesModeStopsAfterThatManyMovesCountedFromItsStart) {
   // The second counts from its own start: two moves, then one more.
   EXPECT_EQ(Run("playout 10 moves 2\nplayout 10 moves 1\n"), 0) << err.str();
   EXPECT_EQ(offered, 6);
+}
+
+TEST_F(Playout, WaitTurnPassesWhenAHumanSideMayTouchTheBoard) {
+  EXPECT_EQ(Run("waitturn 5\nquit\n"), 0) << err.str();
+  EXPECT_EQ(offered, 1) << "asked once, not tapped";
+}
+
+TEST_F(Script, WaitTurnWithoutAGameTimesOut) {
+  EXPECT_EQ(Run("waitturn 0.2\n"), 1);
+  EXPECT_NE(runner->failure().find("no turn to play came"), std::string::npos) << runner->failure();
+}
+
+TEST_F(Script, ResizeChangesTheScreenAndTheLayoutFollows) {
+  std::vector<glm::ivec2> seen;
+  engine->onScreenResized.Connect([&](glm::ivec2 size) { seen.push_back(size); });
+  const std::filesystem::path shot = std::filesystem::temp_directory_path() / "vesk-script-resize.png";
+  EXPECT_EQ(Run("resize 720x1280\nscreenshot " + shot.string() + "\nquit\n"), 0) << err.str();
+  EXPECT_EQ(engine->ScreenSize(), glm::ivec2(720, 1280));
+  EXPECT_EQ(seen, (std::vector<glm::ivec2>{{720, 1280}}));
+  SDL_Surface* image = IMG_Load(shot.string().c_str());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(glm::ivec2(image->w, image->h), glm::ivec2(720, 1280)) << "screenshots at the new size";
+  SDL_FreeSurface(image);
+  std::filesystem::remove(shot);
+}
+
+TEST_F(Script, MarksCountTheFramesSinceTheLastMark) {
+  EXPECT_EQ(Run("mark start\nframes 5\nmark five\nquit\n"), 0) << err.str();
+  const std::string text = out.str();
+  const std::size_t five = text.find("mark five monotonic=");
+  ASSERT_NE(five, std::string::npos) << text;
+  const std::size_t steps = text.find(" steps=", five);
+  ASSERT_NE(steps, std::string::npos) << text;
+  EXPECT_EQ(std::stoi(text.substr(steps + 7)), 6) << "the mark's own frame and the five after it";
+  EXPECT_NE(text.find("longest_step_ms=", five), std::string::npos) << text;
 }
 
 TEST_F(Playout, MovesModeEndsWithTheGame) {

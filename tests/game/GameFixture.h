@@ -170,7 +170,7 @@ struct FakeBoard final : engine::Component, IGameBoard {
   engine::TweenManager* tweens = nullptr;
   void PerformGameStartedAnimation(double delay) override {
     log->push_back("board.Started(" + std::to_string(static_cast<int>(delay * 10)) + ")");
-    tweens->Value(this, 0.0f, 1.0f, 0.4f, nullptr, {static_cast<float>(delay)});
+    tweens->Value(this, 0.0f, 1.0f, 0.3f, nullptr, {static_cast<float>(delay)});
   }
   void PerformGameEndedAnimation() override {
     log->push_back("board.Ended");
@@ -195,7 +195,7 @@ struct FakeCanvas final : engine::Component, IForegroundCanvas {
   }
   void ShowVSPanel(bool track) override {
     log->push_back(std::string("canvas.ShowVSPanel(") + (track ? "true" : "false") + ")");
-    if (track) tweens->Value(this, 0.0f, 1.0f, 4.0f, nullptr);
+    if (track) tweens->Value(this, 0.0f, 1.0f, 0.6f, nullptr);
   }
 };
 

@@ -47,13 +47,13 @@ TEST_F(ManagerEventsTest, OneEventPerFrameAndNoneWhileAnythingTweens) {
     Frame();
     for (std::size_t i = before; i < log.size(); ++i) frameOf.emplace(log[i], frame);
   }
-  EXPECT_THAT(log, ElementsAre("board.Started(10)", "canvas.ShowVSPanel(true)", "show(15)", "sidepanel.Config(turn 0)",
+  EXPECT_THAT(log, ElementsAre("board.Started(0)", "canvas.ShowVSPanel(true)", "show(15)", "sidepanel.Config(turn 0)",
                                "pieces.LoadBoard(24)", "pieces.AssignAvailableMoves(7)", "turn(1)", "tiles0.Reset",
                                "camera.Rotate(false)"));
-  EXPECT_EQ(frameOf["board.Started(10)"], 1);
-  // The board's entrance (1 s delay + 0.4 s) holds the overlay, whose 4 s hold the rest.
-  EXPECT_GE(frameOf["canvas.ShowVSPanel(true)"], 1 + 84);
-  EXPECT_GE(frameOf["show(15)"], frameOf["canvas.ShowVSPanel(true)"] + 240);
+  EXPECT_EQ(frameOf["board.Started(0)"], 1) << "the board comes in at once";
+  // The board's entrance (0.3 s) holds the overlay, whose 0.6 s hold the rest.
+  EXPECT_GE(frameOf["canvas.ShowVSPanel(true)"], 1 + 18);
+  EXPECT_GE(frameOf["show(15)"], frameOf["canvas.ShowVSPanel(true)"] + 36);
   // Nothing animates after GameReady: the redraw comes on the very next frame.
   EXPECT_EQ(frameOf["pieces.LoadBoard(24)"], frameOf["show(15)"] + 1);
   // The redraw's animation holds the new turn.

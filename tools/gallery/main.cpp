@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/Gallery.h"
@@ -29,7 +30,7 @@ bool LoadLook(const std::string& id, engine::ui::GalleryLook& look, std::string&
   std::optional<std::string> text = ThemeManager::LoadFromAssets(resource);
   if (!text) {
     error = "cannot read the " + id + " theme from " +
-            (engine::ui::SpriteSheet::FindAssetsDirectory() / "themes").string();
+            engine::Assets::Path("themes").string();
     return false;
   }
   try {
