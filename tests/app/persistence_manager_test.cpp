@@ -46,7 +46,8 @@ TEST_F(PersistenceManagerTest, ValueUpdatedComesAtTheEndOfTheFrameOncePerWriteIn
 
 TEST_F(PersistenceManagerTest, ListenersReadTheNewValue) {
   Settings seen;
-  auto token = UIEvents::Persistence::ValueUpdated().Subscribe([&](std::string key) {
+  // The key by reference: gcc 12 at -O2 warns (wrongly) about the by-value copy's compare.
+  auto token = UIEvents::Persistence::ValueUpdated().Subscribe([&](const std::string& key) {
     if (key == Settings::PersistenceKey) seen = data.settings();
   });
   Settings changed;

@@ -387,14 +387,17 @@ uint64_t SystemSeed() {
 
 LevelConfig LevelDefaults(int level) {
   switch (std::clamp(level, kMinLevel, kMaxLevel)) {
-    case 0:  // a beginner: one ply, no look at the replies, often just anything
-      return LevelConfig{.maxDepth = 1, .timeBudgetMs = 50, .noise = 150, .randomPercent = 35, .quiescence = false, .ttLog2 = 10};
+    // Levels below the top are set by depth, with noise on the root scores that makes
+    // them choose among moves of nearly the same worth: plausible slips that grow with
+    // fewer plies seen. Each is about 250 Elo below the next (tools/botmatch/ladder.sh).
+    case 0:  // a beginner: sees its move and the reply, slips often, now and then anything
+      return LevelConfig{.maxDepth = 2, .timeBudgetMs = 300, .noise = 80, .randomPercent = 2, .quiescence = true, .ttLog2 = 12};
     case 1:
-      return LevelConfig{.maxDepth = 2, .timeBudgetMs = 100, .noise = 60, .randomPercent = 0, .quiescence = true, .ttLog2 = 14};
+      return LevelConfig{.maxDepth = 3, .timeBudgetMs = 300, .noise = 50, .randomPercent = 0, .quiescence = true, .ttLog2 = 14};
     case 2:
-      return LevelConfig{.maxDepth = 4, .timeBudgetMs = 200, .noise = 25, .randomPercent = 0, .quiescence = true, .ttLog2 = 16};
+      return LevelConfig{.maxDepth = 5, .timeBudgetMs = 400, .noise = 20, .randomPercent = 0, .quiescence = true, .ttLog2 = 16};
     case 3:
-      return LevelConfig{.maxDepth = 6, .timeBudgetMs = 300, .noise = 8, .randomPercent = 0, .quiescence = true, .ttLog2 = 18};
+      return LevelConfig{.maxDepth = 9, .timeBudgetMs = 600, .noise = 5, .randomPercent = 0, .quiescence = true, .ttLog2 = 18};
     default:
       return LevelConfig{.maxDepth = kMaxDepth, .timeBudgetMs = 1000, .noise = 0, .randomPercent = 0, .quiescence = true, .ttLog2 = 20};
   }
