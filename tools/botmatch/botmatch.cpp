@@ -32,8 +32,12 @@
 
 #include "rules/zeplogic/src/search.h"
 #include "rules/zeplogic/zeplogic.h"
+#include "tools/ToolArgs.h"
 
 namespace {
+
+using tools::Mix;
+using tools::ParseInt;
 
 struct Config {
   int levelA = -1;  // --white
@@ -83,14 +87,6 @@ struct Timings {
   std::mutex lock;
   std::vector<double> ms[2];  // per player: the first level, the second
 };
-
-uint64_t Mix(uint64_t a, uint64_t b) {
-  uint64_t z = a * 0x9E3779B97F4A7C15ULL + b + 0x632BE59BD9B4E019ULL;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  z ^= z >> 31;
-  return z ? z : 1;
-}
 
 int Budget(int level, int timeMs) {
   if (timeMs <= 0) return 0;
@@ -171,15 +167,6 @@ GameRecord PlayGame(const Config& cfg, const Bots& bots, int game, Timings& timi
   }
   ZKGameState_delete(state);
   return rec;
-}
-
-bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno || !end || *end || end == text || v < lo || v > hi) return false;
-  out = v;
-  return true;
 }
 
 void Usage() {

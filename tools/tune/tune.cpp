@@ -28,8 +28,12 @@
 #include "rules/zeplogic/src/movegen.h"
 #include "rules/zeplogic/src/search.h"
 #include "rules/zeplogic/zeplogic.h"
+#include "tools/ToolArgs.h"
 
 namespace {
+
+using tools::Mix;
+using tools::ParseInt;
 
 struct Sample {
   zk::Position pos;
@@ -45,13 +49,6 @@ struct Options {
   int passes = 6;
   std::string read, write;
 };
-
-uint64_t Mix(uint64_t a, uint64_t b) {
-  uint64_t z = a * 0x9E3779B97F4A7C15ULL + b + 0x632BE59BD9B4E019ULL;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
 
 // One game through the C interface, so the real end and draw rules decide it.
 std::vector<Sample> PlayGame(const Options& o, int game) {
@@ -232,15 +229,6 @@ void Tune(const std::vector<Sample>& samples, int passes) {
   }
   std::printf("loss after fitting %.6f\n", best);
   Print(w);
-}
-
-bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno || !end || *end || end == text || v < lo || v > hi) return false;
-  out = v;
-  return true;
 }
 
 }  // namespace
