@@ -8,11 +8,23 @@
 #include "engine/Engine.h"
 #include "game/Helpers.h"
 
+BotPlayer::Pace BotPlayer::NaturalPace(eGameType type) {
+  // Weaker levels think less but never seem to answer at once; the top level's own
+  // search takes most of a second, so its floor only covers forced moves.
+  switch (type) {
+    case eGameType_Single0: return Pace{400, 900};
+    case eGameType_Single1: return Pace{500, 1100};
+    case eGameType_Single2: return Pace{600, 1300};
+    case eGameType_Single3: return Pace{700, 1500};
+    default: return Pace{300, 600};
+  }
+}
+
 BotPlayer::BotPlayer(eColor color, eGameType type, GameState::BotFunction bot)
     : BotPlayer(Helpers::PlayerFromGameType(type), color, type, std::move(bot)) {}
 
-BotPlayer::BotPlayer(QXNetwork::Player player, eColor color, eGameType type, GameState::BotFunction bot)
-    : GamePlayer(std::move(player), color), gameType(type), bot_(std::move(bot)) {}
+BotPlayer::BotPlayer(QXNetwork::Player player, eColor color, eGameType type, GameState::BotFunction bot, Pace pace)
+    : GamePlayer(std::move(player), color), gameType(type), bot_(std::move(bot)), pace_(pace) {}
 
 BotPlayer::~BotPlayer() {
   CancelCurrent();
@@ -24,11 +36,15 @@ void BotPlayer::PrepareForNextMove(const GameState& gameState) {
   ReapFinished();
   auto job = std::make_shared<Job>();
   current_ = job;
+  const int shownMs = pace_.maxMs > pace_.minMs ? std::uniform_int_distribution<int>(pace_.minMs, pace_.maxMs)(paceRandom_)
+                                                : pace_.minMs;
+  const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(shownMs);
   // The worker holds its own copy of the position: the record stays alive until it is done.
-  workers_.push_back(Worker{job, std::thread(&BotPlayer::Run, this, job, gameState)});
+  workers_.push_back(Worker{job, std::thread(&BotPlayer::Run, this, job, gameState, shownUntil)});
 }
 
-void BotPlayer::Run(const std::shared_ptr<Job>& job, GameState gameState) {
+void BotPlayer::Run(const std::shared_ptr<Job>& job, GameState gameState,
+                    std::chrono::steady_clock::time_point shownUntil) {
   std::optional<Move> move;
   std::optional<std::string> failure;
   try {
@@ -37,7 +53,10 @@ void BotPlayer::Run(const std::shared_ptr<Job>& job, GameState gameState) {
     failure = e.what();
   }
   {
-    std::lock_guard lock(slotLock);
+    std::unique_lock lock(slotLock);
+    // A move found early is held back until its shown thinking time is over; a cancel
+    // ends the wait at once.
+    cancelled_.wait_until(lock, shownUntil, [&] { return job->cancelled; });
     // A cancelled computation never reaches the slot.
     if (!job->cancelled) {
       if (move) nextMove = std::move(move);
@@ -76,10 +95,13 @@ bool BotPlayer::thinking() const {
 }
 
 void BotPlayer::CancelCurrent() {
-  std::lock_guard lock(slotLock);
-  if (current_) current_->cancelled = true;
-  current_.reset();
-  nextMove.reset();
+  {
+    std::lock_guard lock(slotLock);
+    if (current_) current_->cancelled = true;
+    current_.reset();
+    nextMove.reset();
+  }
+  cancelled_.notify_all();
 }
 
 void BotPlayer::ReapFinished() {

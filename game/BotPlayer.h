@@ -3,8 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,11 +16,21 @@
 
 class BotPlayer final : public GamePlayer {
  public:
+  // Least time a move is shown as thought about, drawn evenly from [minMs, maxMs] per
+  // move: the low levels find their moves in milliseconds, which no one would take for
+  // thinking. Zero hands every move over as soon as it is found (tests).
+  struct Pace {
+    int minMs;
+    int maxMs;
+  };
+  static constexpr Pace kInstant{0, 0};
+  static Pace NaturalPace(eGameType gameType);
+
   // The engine's bot by default; tests pass their own.
   BotPlayer(eColor color, eGameType gameType, GameState::BotFunction bot = &ZKBot_calculateBestMove);
   // The same with an explicit record (no stored configuration needed).
   BotPlayer(QXNetwork::Player player, eColor color, eGameType gameType,
-            GameState::BotFunction bot = &ZKBot_calculateBestMove);
+            GameState::BotFunction bot = &ZKBot_calculateBestMove, Pace pace = kInstant);
   // Waits for every engine call still running.
   ~BotPlayer() override;
 
@@ -47,13 +60,16 @@ class BotPlayer final : public GamePlayer {
     std::thread thread;
   };
 
-  void Run(const std::shared_ptr<Job>& job, GameState gameState);
+  void Run(const std::shared_ptr<Job>& job, GameState gameState, std::chrono::steady_clock::time_point shownUntil);
   void CancelCurrent();
   // Joins the workers that have already returned.
   void ReapFinished();
   void JoinAll();
 
   GameState::BotFunction bot_;
+  Pace pace_;
+  std::mt19937 paceRandom_{std::random_device{}()};
+  std::condition_variable cancelled_;  // wakes a worker holding its move back, with slotLock
   std::shared_ptr<Job> current_;  // the worker whose move will be played
   std::vector<Worker> workers_;   // every thread not yet joined, current_ among them
 };

@@ -26,7 +26,7 @@ GameManager::GameManager(GameContext context, Environment env)
       gameContext(std::move(context)),
       ui(environment.ui),
       piecesController(ui.sprites ? ui.sprites->CreatePiecesController() : nullptr),
-      players(gameContext, ui, *G::App().users->currentUser(), environment.bot),
+      players(gameContext, ui, *G::App().users->currentUser(), environment.bot, environment.instantBot),
       chat(players.other->player),
       shownStart_(gameContext.state) {
   UIEvents::Game::PieceWithoutMovesSelected().Subscribe(this, &GameManager::OnPieceWithoutMoves);

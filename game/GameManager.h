@@ -33,6 +33,7 @@ class GameManager {
     ViewFactory onlineView;                   // views for games with a remote side
     ViewFactory spectatorView;
     GameState::BotFunction bot = &ZKBot_calculateBestMove;
+    bool instantBot = false;  // tests: the bot's moves without its shown thinking time
   };
 
   // std::invalid_argument for a game type without players, or a remote game without its view.

@@ -6,6 +6,7 @@
 #include "app/AppManager.h"
 #include "app/G.h"
 #include "game/BotPlayer.h"
+#include "game/Helpers.h"
 #include "game/HumanPlayer.h"
 #include "game/RemotePlayer.h"
 #include "net/user/User.h"
@@ -25,14 +26,17 @@ const QXNetwork::Game& GameOf(const GameContext& context) {
 
 }  // namespace
 
-Players::Players(const GameContext& context, const GameUI& ui, const User& user, GameState::BotFunction bot) {
+Players::Players(const GameContext& context, const GameUI& ui, const User& user, GameState::BotFunction bot,
+                 bool instantBot) {
   const ZKGameMode& mode = context.state.mode();
   const eColor color = mode.color;
   const eColor opposite = eColorCompliment(color);
   const int type = static_cast<int>(mode.gameType);
   if ((type & eGameType_Single) != 0) {
     localOwned_ = Human(user.player(), color, ui);
-    otherOwned_ = std::make_unique<BotPlayer>(opposite, mode.gameType, std::move(bot));
+    otherOwned_ = std::make_unique<BotPlayer>(Helpers::PlayerFromGameType(mode.gameType), opposite, mode.gameType,
+                                              std::move(bot),
+                                              instantBot ? BotPlayer::kInstant : BotPlayer::NaturalPace(mode.gameType));
   } else if (mode.gameType == eGameType_Spectate) {
     const QXNetwork::Game& game = GameOf(context);
     localOwned_ = std::make_unique<RemotePlayer>(game.whitePlayer, eColor_White);

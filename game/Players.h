@@ -19,9 +19,10 @@ struct Players {
   GamePlayer* white = nullptr;
 
   // Sides for the context's game type; `user` is this device's player, humans draw their
-  // path selection from `ui`'s tile pool.
+  // path selection from `ui`'s tile pool. The bot shows a natural thinking time unless
+  // `instantBot` (tests that play whole games).
   Players(const GameContext& context, const GameUI& ui, const User& user,
-          GameState::BotFunction bot = &ZKBot_calculateBestMove);
+          GameState::BotFunction bot = &ZKBot_calculateBestMove, bool instantBot = false);
   // The same for the application's current user.
   Players(const GameContext& context, const GameUI& ui);
   Players(Players&&) = default;

@@ -25,8 +25,9 @@ std::string WholeGameScript(const std::filesystem::path& endShot) {
          "press ColorWhite\n"
          "press StartButton\n"
          "wait 2\n"
-         "# taps the squares of a legal move whenever it is White's turn, until the game ends\n"
-         "playout 100\n"
+         "# taps the squares of a legal move whenever it is White's turn, until the game ends;\n"
+         "# the bot shows up to 0.9 s of thought a move, so a game takes a while\n"
+         "playout 200\n"
          "# the end panel comes after the last move's animation\n"
          "wait 3\n"
          "dump\n"
@@ -39,7 +40,7 @@ using BotGameTest = OnlineFixture;
 TEST_F(BotGameTest, WholeGameAgainstLevelZeroByTappingSquaresReachesTheEndPanel) {
   std::filesystem::path shot = dir_.path() / "end-panel.png";
   ClientInstance& client = StartClient(WholeGameScript(shot));
-  std::optional<int> status = client.Wait(150s);
+  std::optional<int> status = client.Wait(300s);
   ASSERT_TRUE(status) << "the script did not end";
   EXPECT_EQ(*status, 0) << client.Output();
 

@@ -354,6 +354,7 @@ class GameTest : public ::testing::Test {
 
   GameManager::Environment Environment() {
     GameManager::Environment env;
+    env.instantBot = true;  // these tests play many moves; the shown thinking time is the bot player's own test
     env.ui = GameUI(engine.get());
     env.isAnyTweening = [this] { return tweens.IsAnyTweening(); };
     env.quit = [this] { log.push_back("quit"); };

@@ -145,6 +145,29 @@ TEST(BotPlayerTest, DestroyingAThinkingBotWaitsToo) {
   opener.join();
 }
 
+// A move found at once is still shown as thought about; ending the turn ends the wait.
+TEST(BotPlayerTest, AMoveFoundEarlyIsHeldForItsShownThinkingTime) {
+  Gate gate;
+  const BotPlayer::Pace aMinute{60000, 60000};
+  BotPlayer bot(BotRecord(), eColor_White, eGameType_Single0, gate.Function(), aMinute);
+  bot.PrepareForNextMove(Start());
+  gate.Release();
+  while (gate.returned() < 1) std::this_thread::yield();
+  EXPECT_TRUE(bot.thinking());
+  EXPECT_FALSE(bot.HasNextMove());
+  bot.TurnEnded(std::nullopt);
+  bot.CleanUp();  // would take the minute if the cancel did not wake the worker
+  EXPECT_FALSE(bot.HasNextMove());
+}
+
+TEST(BotPlayerTest, EveryLevelShowsAtLeastAThirdOfASecondOfThought) {
+  for (eGameType type : {eGameType_Single0, eGameType_Single1, eGameType_Single2, eGameType_Single3, eGameType_Single4}) {
+    const BotPlayer::Pace pace = BotPlayer::NaturalPace(type);
+    EXPECT_GE(pace.minMs, 300) << type;
+    EXPECT_GE(pace.maxMs, pace.minMs) << type;
+  }
+}
+
 TEST(BotPlayerTest, AnEngineFailureLeavesTheSlotEmpty) {
   BotPlayer bot(BotRecord(), eColor_White, eGameType_Single0,
                 [](const ZKBoard*, int32_t, eColor, ZKError* err) -> ZKMove* {

@@ -32,8 +32,12 @@
 
 #include "rules/zeplogic/src/search.h"
 #include "rules/zeplogic/zeplogic.h"
+#include "tools/ToolArgs.h"
 
 namespace {
+
+using tools::Mix;
+using tools::ParseInt;
 
 struct Config {
   int levelA = -1;  // --white
@@ -83,14 +87,6 @@ struct Timings {
   std::mutex lock;
   std::vector<double> ms[2];  // per player: the first level, the second
 };
-
-uint64_t Mix(uint64_t a, uint64_t b) {
-  uint64_t z = a * 0x9E3779B97F4A7C15ULL + b + 0x632BE59BD9B4E019ULL;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  z ^= z >> 31;
-  return z ? z : 1;
-}
 
 int Budget(int level, int timeMs) {
   if (timeMs <= 0) return 0;
@@ -173,15 +169,6 @@ GameRecord PlayGame(const Config& cfg, const Bots& bots, int game, Timings& timi
   return rec;
 }
 
-bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno || !end || *end || end == text || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
 void Usage() {
   std::fprintf(stderr,
                "usage: botmatch --white L --black L --games N [--seed S] [--openings K] [--time-ms T]\n"
@@ -226,6 +213,29 @@ Rating RatingOf(const std::vector<GameRecord>& records) {
   const double n = static_cast<double>(units.size());
   const double sigma = n > 1 ? std::sqrt(var / (n - 1) / n) : 0.5;
   return Rating{EloOf(mean), EloOf(mean - 2 * sigma), EloOf(mean + 2 * sigma)};
+}
+
+struct Tally {
+  int wins = 0, draws = 0, losses = 0, capped = 0;  // capped games count as draws too
+};
+
+Tally TallyOf(const std::vector<GameRecord>& records) {
+  Tally t;
+  for (const GameRecord& r : records) {
+    switch (r.outcome) {
+      case Outcome::AWins: ++t.wins; break;
+      case Outcome::BWins: ++t.losses; break;
+      case Outcome::Draw: ++t.draws; break;
+      case Outcome::Capped: ++t.draws, ++t.capped; break;
+    }
+  }
+  return t;
+}
+
+double Mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / static_cast<double>(v.size());
 }
 
 }  // namespace
@@ -277,30 +287,36 @@ int main(int argc, char** argv) {
   std::vector<GameRecord> records(static_cast<size_t>(cfg.games));
   Timings timings;
   std::atomic<int> next{0};
-  std::atomic<int> done{0};
+  std::mutex progressLock;
+  std::vector<bool> finished(static_cast<size_t>(cfg.games), false);
+  int done = 0;
   std::vector<std::thread> workers;
   for (int j = 0; j < cfg.jobs; ++j) {
     workers.emplace_back([&] {
       for (int g = next++; g < cfg.games; g = next++) {
-        records[static_cast<size_t>(g)] = PlayGame(cfg, bots, g, timings);
-        const int d = ++done;
-        if (d % 20 == 0) std::fprintf(stderr, "  %d/%d games\n", d, cfg.games);
+        const GameRecord rec = PlayGame(cfg, bots, g, timings);
+        std::lock_guard<std::mutex> guard(progressLock);
+        records[static_cast<size_t>(g)] = rec;
+        finished[static_cast<size_t>(g)] = true;
+        if (++done % 20 == 0) {
+          // The running result over the opening pairs finished so far, for long runs.
+          std::vector<GameRecord> pairs;
+          for (size_t i = 0; i + 1 < records.size(); i += 2)
+            if (finished[i] && finished[i + 1]) pairs.push_back(records[i]), pairs.push_back(records[i + 1]);
+          const Tally t = TallyOf(pairs);
+          const Rating r = pairs.empty() ? Rating{} : RatingOf(pairs);
+          std::fprintf(stderr, "  %d/%d games; %zu in finished pairs: +%d =%d -%d, Elo %+.0f [%+.0f, %+.0f]\n", done,
+                       cfg.games, pairs.size(), t.wins, t.draws, t.losses, r.elo, r.low, r.high);
+        }
       }
     });
   }
   for (auto& w : workers) w.join();
 
-  int wins = 0, losses = 0, draws = 0, capped = 0;
+  const Tally tally = TallyOf(records);
+  const int wins = tally.wins, losses = tally.losses, draws = tally.draws, capped = tally.capped;
   long long plies = 0;
-  for (const GameRecord& r : records) {
-    plies += r.plies;
-    switch (r.outcome) {
-      case Outcome::AWins: ++wins; break;
-      case Outcome::BWins: ++losses; break;
-      case Outcome::Draw: ++draws; break;
-      case Outcome::Capped: ++draws, ++capped; break;
-    }
-  }
+  for (const GameRecord& r : records) plies += r.plies;
   const double score = 100.0 * (wins + draws / 2.0) / cfg.games;
   std::printf("level %d vs level %d: %d games, %d jobs, seed %llu, %d opening plies, %s\n", cfg.levelA, cfg.levelB,
               cfg.games, cfg.jobs, static_cast<unsigned long long>(cfg.seed), cfg.openings,
@@ -315,8 +331,8 @@ int main(int argc, char** argv) {
   for (int p = 0; p < 2; ++p) {
     const auto& v = timings.ms[p];
     const std::string& lib = p == 0 ? cfg.libA : cfg.libB;
-    std::printf("level %d%s%s: %zu bot moves, median %.1f ms, max %.1f ms per move\n", p == 0 ? cfg.levelA : cfg.levelB,
-                lib.empty() ? "" : " from ", lib.c_str(), v.size(), Median(v),
+    std::printf("level %d%s%s: %zu bot moves, mean %.1f ms, median %.1f ms, max %.1f ms per move\n",
+                p == 0 ? cfg.levelA : cfg.levelB, lib.empty() ? "" : " from ", lib.c_str(), v.size(), Mean(v), Median(v),
                 v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()));
   }
   return 0;

@@ -11,23 +11,7 @@ namespace {
 
 constexpr int kAllPieces = 24;
 
-// Advancement of a man by rows from its own back row: modest while the board is full
-// (an early rush leaves holes), steep once it thins out and crowning decides games.
-constexpr int kAdvanceMid[8] = {0, 2, 4, 6, 8, 10, 13, 0};
-constexpr int kAdvanceEnd[8] = {0, 6, 12, 20, 30, 44, 62, 0};
-
-constexpr int kCentreBonus = 6;      // the four middle squares
-constexpr int kNearCentreBonus = 2;  // the ring round them
-constexpr int kEdgePenalty = 3;      // a man on a side file covers one diagonal only
-constexpr int kGuardInner = 10;      // c1/e1 (and their mirrors): hold off enemy crowning
-constexpr int kGuardOuter = 4;       // a1/g1
-constexpr int kKingMobility = 3;     // per reachable square
-constexpr int kKingOnLongDiagonal = 14;
-constexpr int kImbalance = 4;        // per man more on one wing than on the other
-constexpr int kBalanceFrom = 10;     // pieces on the board above which the wings matter
-constexpr int kTempo = 4;            // side to move
-// A man no enemy can reach before it crowns, by rows still to go (index 1..7).
-constexpr int kRunaway[8] = {0, 150, 125, 100, 80, 60, 45, 30};
+constexpr int kBalanceFrom = 10;  // pieces on the board above which the wings matter
 
 constexpr uint64_t kLongDiagonal = 0x8040201008040201ULL;  // a1-h8
 constexpr uint64_t kCentre = Bit(27) | Bit(29) | Bit(34) | Bit(36);
@@ -36,23 +20,16 @@ constexpr uint64_t kEdges = kCol0 | kCol7;
 constexpr uint64_t kLeftWing = kCol0 | (kCol0 << 1) | (kCol0 << 2);
 constexpr uint64_t kRightWing = kCol7 | (kCol7 >> 1) | (kCol7 >> 2);
 
-// Square of `sq` seen from Black's side: the board turned half a turn.
-constexpr int Mirror(int sq) { return 63 - sq; }
-
-struct SideTables {
-  std::array<int, 64> guard{};  // back-row guard bonus, by square, for this side's men
-};
-
-constexpr SideTables MakeGuard(bool black) {
-  SideTables t;
-  const int squares[4] = {0, 2, 4, 6};
-  const int bonus[4] = {kGuardOuter, kGuardInner, kGuardInner, kGuardOuter};
-  for (int i = 0; i < 4; ++i) t.guard[black ? Mirror(squares[i]) : squares[i]] = bonus[i];
-  return t;
+// Back-row guard of a man on `sq` for the side whose back row is `backRow` (0 or 7).
+int Guard(int sq, int backRow, const EvalWeights& w) {
+  if ((sq >> 3) != backRow) return 0;
+  const int col = backRow == 0 ? (sq & 7) : 7 - (sq & 7);  // the same squares seen from either side
+  switch (col) {
+    case 0: case 6: return w.guardOuter;
+    case 2: case 4: return w.guardInner;
+    default: return 0;
+  }
 }
-
-constexpr SideTables kWhiteGuard = MakeGuard(false);
-constexpr SideTables kBlackGuard = MakeGuard(true);
 
 // Squares an enemy would need to stand on to stop a man on `sq` before it crowns: its
 // forward cone, one file wider on each side so a man stepping in from the flank counts.
@@ -86,29 +63,29 @@ struct Counts {
 
 // Positional terms of one side (men `men`, kings `kings`), from that side's view.
 int SideTerms(uint64_t men, uint64_t kings, uint64_t occ, bool black, int total, int enemyMen, uint64_t enemy,
-              bool enemyHasKings) {
+              bool enemyHasKings, const EvalWeights& w) {
   int score = 0;
   for (uint64_t m = men; m; m &= m - 1) {
     const int sq = LowSquare(m);
     const int row = black ? 7 - (sq >> 3) : (sq >> 3);
-    score += (kAdvanceMid[row] * total + kAdvanceEnd[row] * (kAllPieces - total)) / kAllPieces;
+    score += (w.advanceMid[static_cast<size_t>(row)] * total + w.advanceEnd[static_cast<size_t>(row)] * (kAllPieces - total)) / kAllPieces;
     // A king can run any man down, so a free path only counts against men.
     if (!enemyHasKings && !(enemy & (black ? kCones.black : kCones.white)[static_cast<size_t>(sq)]))
-      score += kRunaway[7 - row];
+      score += w.runaway[static_cast<size_t>(7 - row)];
     // The back-row guard only matters while the other side still has men to crown.
-    if (enemyMen > 0) score += (black ? kBlackGuard : kWhiteGuard).guard[sq] * total / kAllPieces;
+    if (enemyMen > 0) score += Guard(sq, black ? 7 : 0, w) * total / kAllPieces;
   }
-  score += kCentreBonus * Popcount(men & kCentre) + kNearCentreBonus * Popcount(men & kNearCentre);
-  score -= kEdgePenalty * Popcount(men & kEdges);
+  score += w.centre * Popcount(men & kCentre) + w.nearCentre * Popcount(men & kNearCentre);
+  score -= w.edge * Popcount(men & kEdges);
   // Men crowded on one wing leave the other open and get in each other's way.
-  if (total > kBalanceFrom) score -= kImbalance * std::abs(Popcount(men & kLeftWing) - Popcount(men & kRightWing));
+  if (total > kBalanceFrom) score -= w.imbalance * std::abs(Popcount(men & kLeftWing) - Popcount(men & kRightWing));
   for (uint64_t k = kings; k; k &= k - 1) {
     const int sq = LowSquare(k);
     const int reach = Popcount(RayEmpties(sq, 0, occ) | RayEmpties(sq, 1, occ) | RayEmpties(sq, 2, occ) |
                                RayEmpties(sq, 3, occ));
-    score += kKingMobility * reach;
+    score += w.kingMobility * reach;
   }
-  score += kKingOnLongDiagonal * Popcount(kings & kLongDiagonal);
+  score += w.kingOnLongDiagonal * Popcount(kings & kLongDiagonal);
   return score;
 }
 
@@ -128,27 +105,27 @@ int ScaleForDraws(int score, Counts w, Counts b) {
 
 }  // namespace
 
-int Evaluate(const Position& pos) {
+int Evaluate(const Position& pos, const EvalWeights& w) {
   const uint64_t occ = pos.white | pos.black;
   const uint64_t wMen = pos.white & ~pos.kings;
   const uint64_t bMen = pos.black & ~pos.kings;
   const uint64_t wKings = pos.white & pos.kings;
   const uint64_t bKings = pos.black & pos.kings;
-  const Counts w{Popcount(wMen), Popcount(wKings)};
-  const Counts b{Popcount(bMen), Popcount(bKings)};
-  const int total = w.Total() + b.Total();
+  const Counts white{Popcount(wMen), Popcount(wKings)};
+  const Counts black{Popcount(bMen), Popcount(bKings)};
+  const int total = white.Total() + black.Total();
 
-  const int material = kManValue * (w.men - b.men) + kKingValue * (w.kings - b.kings);
+  const int material = kManValue * (white.men - black.men) + w.king * (white.kings - black.kings);
   int score = material;
   // Trading down while ahead brings the win closer: the same edge weighs more on an
   // emptier board.
   score += material * (kAllPieces - total) / (2 * kAllPieces);
-  score += SideTerms(wMen, wKings, occ, false, total, b.men, pos.black, b.kings > 0);
-  score -= SideTerms(bMen, bKings, occ, true, total, w.men, pos.white, w.kings > 0);
-  score = ScaleForDraws(score, w, b);
+  score += SideTerms(wMen, wKings, occ, false, total, black.men, pos.black, black.kings > 0, w);
+  score -= SideTerms(bMen, bKings, occ, true, total, white.men, pos.white, white.kings > 0, w);
+  score = ScaleForDraws(score, white, black);
 
   const int view = pos.toMove == White ? score : -score;
-  return view + kTempo;
+  return view + w.tempo;
 }
 
 bool HasCapture(const Position& pos) {

@@ -23,6 +23,15 @@ constexpr int kMaxPly = 128;
 constexpr int kWinBound = kWinScore - kMaxPly;  // scores beyond this are forced results
 constexpr int kMaxDepth = 64;
 constexpr uint64_t kTimeCheckMask = 1023;  // look at the clock every 1024 nodes
+constexpr int kHardStopPermille = 930;     // of the budget; the rest is for unwinding and a loaded machine
+constexpr double kDefaultGrowth = 2.0;     // iteration time ratio before one is measured
+constexpr double kMinGrowth = 1.2;
+constexpr double kMaxGrowth = 6.0;
+// Share of the predicted time that must still fit for the next iteration to start.
+// Below 1 on purpose: a cut iteration is not wasted, as the root's best move so far is
+// searched first and every root move it finishes may replace it. Tuned so the top level
+// spends 80-95 % of its budget (tools/bench, BM_SearchLevel4Budget).
+constexpr double kFinishOptimism = 0.25;
 
 // Small, fast and the same on every platform (std distributions are not).
 class Rng {
@@ -86,7 +95,7 @@ class Searcher {
   SearchResult Run(const Position& root);
 
  private:
-  int Search(const Position& pos, int depth, int alpha, int beta, int ply);
+  int Search(const Position& pos, uint64_t key, int depth, int alpha, int beta, int ply);
   int Quiesce(const Position& pos, int alpha, int beta, int ply);
   int Leaf(const Position& pos, int alpha, int beta, int ply);
   void ScoreMoves(const Position& pos, Frame& f, int ply, int ttMove);
@@ -95,6 +104,8 @@ class Searcher {
   int& History(const Position& pos, const MoveRec& m) {
     return history_[static_cast<size_t>((pos.toMove == White ? 0 : 4096) + m.from * 64 + m.to)];
   }
+
+  bool NextIterationFits(Clock::time_point iterationStart);
 
   void Tick() {
     ++nodes_;
@@ -113,8 +124,26 @@ class Searcher {
   int rootDepth_ = 1;
   bool timed_ = false;
   bool stop_ = false;
+  Clock::duration budget_{};
   Clock::time_point deadline_;
+  Clock::duration lastIteration_{};  // time of the last completed iteration
 };
+
+// Iteration times grow by a fairly steady factor: the next one's time is predicted from
+// the growth measured over the last two. One that runs long is cut at the hard stop,
+// keeping whatever its finished root moves proved.
+bool Searcher::NextIterationFits(Clock::time_point iterationStart) {
+  const Clock::time_point now = Clock::now();
+  const Clock::duration took = now - iterationStart;
+  double growth = kDefaultGrowth;
+  // Sub-millisecond iterations are mostly noise and table set-up: trust the default.
+  if (lastIteration_ >= std::chrono::microseconds(500))
+    growth = std::clamp(static_cast<double>(took.count()) / static_cast<double>(lastIteration_.count()), kMinGrowth,
+                        kMaxGrowth);
+  lastIteration_ = took;
+  const auto predicted = std::chrono::duration_cast<Clock::duration>(took * growth * kFinishOptimism);
+  return now + predicted < start_ + budget_;
+}
 
 void Searcher::ScoreMoves(const Position& pos, Frame& f, int ply, int ttMove) {
   for (int i = 0; i < f.list.count; ++i) {
@@ -197,13 +226,12 @@ int Searcher::Quiesce(const Position& pos, int alpha, int beta, int ply) {
   return best;
 }
 
-int Searcher::Search(const Position& pos, int depth, int alpha, int beta, int ply) {
+int Searcher::Search(const Position& pos, uint64_t key, int depth, int alpha, int beta, int ply) {
   if (depth <= 0 || ply >= kMaxPly) return Leaf(pos, alpha, beta, ply);
   Tick();
   if (stop_) return 0;
 
   const bool pvNode = beta - alpha > 1;
-  const uint64_t key = PositionKey(pos);
   path_[static_cast<size_t>(ply)] = key;
   // Kings shuffling back to a position already on this line make no progress.
   if (pos.kings) {
@@ -237,18 +265,19 @@ int Searcher::Search(const Position& pos, int depth, int alpha, int beta, int pl
     const int idx = PickNext(f, n);
     const MoveRec& m = f.list.moves[idx];
     const Position next = MakeMove(pos, m);
+    const uint64_t nextKey = KeyAfter(pos, key, m);
     const int newDepth = depth - 1 + extension;
     int s;
     if (n == 0) {
-      s = -Search(next, newDepth, -beta, -alpha, ply + 1);
+      s = -Search(next, nextKey, newDepth, -beta, -alpha, ply + 1);
     } else {
       // Late quiet moves are rarely best: look at them shallower first.
       const bool reducible = m.jumps == 0 && depth >= 3 && n >= 3 && !Promotes(pos, m) &&
                              !killers_[static_cast<size_t>(ply)][0].Is(m) && !killers_[static_cast<size_t>(ply)][1].Is(m);
       const int r = reducible ? (n >= 8 && depth >= 5 ? 2 : 1) : 0;
-      s = -Search(next, newDepth - r, -alpha - 1, -alpha, ply + 1);
-      if (s > alpha && r > 0) s = -Search(next, newDepth, -alpha - 1, -alpha, ply + 1);
-      if (s > alpha && s < beta) s = -Search(next, newDepth, -beta, -alpha, ply + 1);
+      s = -Search(next, nextKey, newDepth - r, -alpha - 1, -alpha, ply + 1);
+      if (s > alpha && r > 0) s = -Search(next, nextKey, newDepth, -alpha - 1, -alpha, ply + 1);
+      if (s > alpha && s < beta) s = -Search(next, nextKey, newDepth, -beta, -alpha, ply + 1);
     }
     if (stop_) return 0;
     if (s > best) {
@@ -273,7 +302,8 @@ SearchResult Searcher::Run(const Position& root) {
   SearchResult result;
   timed_ = cfg_.timeBudgetMs > 0;
   // Stop a little early: unwinding and handing the move back must fit in the budget too.
-  deadline_ = start_ + std::chrono::microseconds(int64_t{cfg_.timeBudgetMs} * 970);
+  budget_ = std::chrono::microseconds(int64_t{cfg_.timeBudgetMs} * 1000);
+  deadline_ = start_ + budget_ * kHardStopPermille / 1000;
 
   MoveList rootList;
   GenerateMoves(root, rootList, true);
@@ -293,10 +323,12 @@ SearchResult Searcher::Run(const Position& root) {
     order[static_cast<size_t>(i)] = i;
     if (cfg_.noise > 0) noise[static_cast<size_t>(i)] = rng_.Between(-cfg_.noise, cfg_.noise);
   }
-  path_[0] = PositionKey(root);
+  const uint64_t rootKey = PositionKey(root);
+  path_[0] = rootKey;
 
   const int maxDepth = std::clamp(cfg_.maxDepth, 1, kMaxDepth);
   for (int depth = 1; depth <= maxDepth; ++depth) {
+    const Clock::time_point iterationStart = Clock::now();
     rootDepth_ = depth;
     int alpha = -kInf;
     int bestIdx = -1;
@@ -304,15 +336,16 @@ SearchResult Searcher::Run(const Position& root) {
     for (size_t n = 0; n < order.size(); ++n) {
       const int idx = order[n];
       const Position next = MakeMove(root, rootList.moves[idx]);
+      const uint64_t nextKey = KeyAfter(root, rootKey, rootList.moves[idx]);
       int s;
       if (cfg_.noise > 0) {
         // Noisy levels need every root move's true score, not just a bound.
-        s = -Search(next, depth - 1, -kInf, kInf, 1);
+        s = -Search(next, nextKey, depth - 1, -kInf, kInf, 1);
       } else if (n == 0) {
-        s = -Search(next, depth - 1, -kInf, kInf, 1);
+        s = -Search(next, nextKey, depth - 1, -kInf, kInf, 1);
       } else {
-        s = -Search(next, depth - 1, -alpha - 1, -alpha, 1);
-        if (s > alpha && !stop_) s = -Search(next, depth - 1, -kInf, -alpha, 1);
+        s = -Search(next, nextKey, depth - 1, -alpha - 1, -alpha, 1);
+        if (s > alpha && !stop_) s = -Search(next, nextKey, depth - 1, -kInf, -alpha, 1);
       }
       if (stop_) break;
       scores[static_cast<size_t>(idx)] = s;
@@ -338,7 +371,7 @@ SearchResult Searcher::Run(const Position& root) {
       return scores[static_cast<size_t>(a)] > scores[static_cast<size_t>(b)];
     });
     if (std::abs(result.score) > kWinBound && kWinScore - std::abs(result.score) <= depth) break;
-    if (timed_ && Clock::now() - start_ > std::chrono::milliseconds(cfg_.timeBudgetMs) * 2 / 5) break;
+    if (timed_ && !NextIterationFits(iterationStart)) break;
   }
   result.nodes = nodes_;
   return result;
@@ -354,14 +387,17 @@ uint64_t SystemSeed() {
 
 LevelConfig LevelDefaults(int level) {
   switch (std::clamp(level, kMinLevel, kMaxLevel)) {
-    case 0:  // a beginner: one ply, no look at the replies, often just anything
-      return LevelConfig{.maxDepth = 1, .timeBudgetMs = 50, .noise = 150, .randomPercent = 35, .quiescence = false, .ttLog2 = 10};
+    // Levels below the top are set by depth, with noise on the root scores that makes
+    // them choose among moves of nearly the same worth: plausible slips that grow with
+    // fewer plies seen. Each is about 250 Elo below the next (tools/botmatch/ladder.sh).
+    case 0:  // a beginner: sees its move and the reply, slips often, now and then anything
+      return LevelConfig{.maxDepth = 2, .timeBudgetMs = 300, .noise = 80, .randomPercent = 2, .quiescence = true, .ttLog2 = 12};
     case 1:
-      return LevelConfig{.maxDepth = 2, .timeBudgetMs = 100, .noise = 60, .randomPercent = 0, .quiescence = true, .ttLog2 = 14};
+      return LevelConfig{.maxDepth = 3, .timeBudgetMs = 300, .noise = 50, .randomPercent = 0, .quiescence = true, .ttLog2 = 14};
     case 2:
-      return LevelConfig{.maxDepth = 4, .timeBudgetMs = 200, .noise = 25, .randomPercent = 0, .quiescence = true, .ttLog2 = 16};
+      return LevelConfig{.maxDepth = 5, .timeBudgetMs = 400, .noise = 20, .randomPercent = 0, .quiescence = true, .ttLog2 = 16};
     case 3:
-      return LevelConfig{.maxDepth = 6, .timeBudgetMs = 300, .noise = 8, .randomPercent = 0, .quiescence = true, .ttLog2 = 18};
+      return LevelConfig{.maxDepth = 9, .timeBudgetMs = 600, .noise = 5, .randomPercent = 0, .quiescence = true, .ttLog2 = 18};
     default:
       return LevelConfig{.maxDepth = kMaxDepth, .timeBudgetMs = 1000, .noise = 0, .randomPercent = 0, .quiescence = true, .ttLog2 = 20};
   }

@@ -47,6 +47,21 @@ uint64_t PositionKey(const Position& pos) {
   return h;
 }
 
+uint64_t KeyAfter(const Position& pos, uint64_t key, const MoveRec& move) {
+  const size_t us = pos.toMove == White ? 0 : 1;
+  const size_t them = 1 - us;
+  const bool king = (pos.kings >> move.from) & 1;
+  const uint64_t farRow = pos.toMove == White ? kRow7 : kRow0;
+  const bool crowned = king || (Bit(move.to) & farRow);
+  key ^= kKeys.piece[king ? 2 + us : us][move.from];
+  key ^= kKeys.piece[crowned ? 2 + us : us][move.to];
+  for (uint64_t c = move.captured; c; c &= c - 1) {
+    const int sq = LowSquare(c);
+    key ^= kKeys.piece[((pos.kings >> sq) & 1) ? 2 + them : them][static_cast<size_t>(sq)];
+  }
+  return key ^ kKeys.blackToMove;
+}
+
 TranspositionTable::TranspositionTable(int log2Entries)
     : entries_(size_t{1} << log2Entries), mask_((uint64_t{1} << log2Entries) - 1) {}
 

@@ -11,6 +11,9 @@
 namespace zk {
 
 uint64_t PositionKey(const Position& pos);
+// PositionKey(MakeMove(pos, move)) from `key` = PositionKey(pos), touching only the
+// squares the move changes.
+uint64_t KeyAfter(const Position& pos, uint64_t key, const MoveRec& move);
 
 enum class Bound : uint8_t { None = 0, Exact = 1, Lower = 2, Upper = 3 };
 
