@@ -94,8 +94,10 @@ void GameSidepanel::ShowMenu(Menu m) {
   SetShown(ConfirmationButtons, m == Menu::Confirmation);
   if (HintButton) HintButton->SetActive(m == Menu::Local && !twoPlayers_);
   if (AgreeDrawButton) AgreeDrawButton->SetActive(m == Menu::Local && twoPlayers_);
-  // The online menus' chat button stands where the list would: local games only, for now.
-  if (MoveListSlot) MoveListSlot->SetActive(m == Menu::Local);
+  // The slot keeps its place in every menu; the list in it shows in local games only, for
+  // now (the online menus' chat button stands over that place).
+  if (MoveListSlot)
+    for (std::size_t i = 0; i < MoveListSlot->childCount(); ++i) MoveListSlot->child(i).SetActive(m == Menu::Local);
 }
 
 void GameSidepanel::OnPieceCountChanged(int delta, eColor color) {
