@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/NullBackend.h"
 #include "engine/Paths.h"
+#include "engine/Platform.h"
 #include "engine/Preferences.h"
 #include "engine/SdlBackend.h"
 #include "engine/audio/AudioPlayer.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     std::cerr << "vesk: " << error << "\n" << CommandLine::Usage();
     return 2;
   }
+  engine::Platform::SetURLOpener(R::URLOpener());
 
   std::filesystem::path dataDir =
       options.dataDir ? std::filesystem::absolute(*options.dataDir) : engine::Paths::DefaultDataDirectory();
