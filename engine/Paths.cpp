@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -49,6 +50,22 @@ void Paths::EnsurePrivateDirectory(const std::filesystem::path& dir) {
     throw std::runtime_error(dir.string() + " is not a directory");
   if ((st.st_mode & 0777) != 0700 && ::chmod(dir.c_str(), 0700) != 0)
     throw std::runtime_error("cannot make " + dir.string() + " private: " + std::strerror(errno));
+}
+
+std::filesystem::path Paths::AssetsDirectory() {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("VESK_ASSETS"); env && *env && fs::is_directory(env)) return env;
+  std::vector<fs::path> starts;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) starts.push_back(exe.parent_path());
+  starts.push_back(fs::current_path(ec));
+  for (fs::path p : starts)
+    for (int up = 0; up < 6 && !p.empty(); ++up, p = p.parent_path()) {
+      if (fs::is_directory(p / "assets" / "sprites", ec)) return p / "assets";
+      if (p == p.parent_path()) break;
+    }
+  return "assets";
 }
 
 }  // namespace engine

@@ -14,6 +14,9 @@ struct Paths {
   // Creates `dir` (and missing parents) and makes `dir` itself owner-only (0700).
   // Throws std::runtime_error when that fails.
   static void EnsurePrivateDirectory(const std::filesystem::path& dir);
+  // The game's assets: $VESK_ASSETS, else the first folder named assets holding
+  // assets/sprites beside or above the program or the working directory, else "assets".
+  static std::filesystem::path AssetsDirectory();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "server/Log.h"
 #include "server/PhoenixSocket.h"
+#include "server/Token.h"
 #include "server/Url.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -14,6 +15,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace server {
@@ -44,7 +46,16 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         registry(this->services->registry),
         accounts(this->services->accounts),
         http(this->services->http),
-        acceptor(ioc) {}
+        acceptor(ioc) {
+    // A device that signed in to another account starts its sockets again as that account.
+    tokenSubscription = accounts.SubscribeTokens([this](const std::string& tokenHash) {
+      std::vector<Closable*> open;
+      for (auto [it, end] = byToken.equal_range(tokenHash); it != end; ++it) open.push_back(it->second);
+      for (Closable* c : open)
+        if (live.count(c)) c->Close();
+    });
+  }
+  ~Impl() { accounts.UnsubscribeTokens(tokenSubscription); }
 
   void Accept();
   template <class Stream>
@@ -59,6 +70,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   tcp::acceptor                          acceptor;
   std::unique_ptr<ssl::context>          tls;
   std::unordered_set<Closable*>          live;
+  std::unordered_multimap<std::string, Closable*> byToken;  // sockets by their token's hash
+  int                                    tokenSubscription = 0;
   bool                                   stopped = false;
 };
 
@@ -67,13 +80,17 @@ namespace {
 template <class Stream>
 class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, public Closable {
  public:
-  WsSession(std::shared_ptr<Server::Impl> server, Stream stream, AccountId account)
+  WsSession(std::shared_ptr<Server::Impl> server, Stream stream, AccountId account, std::string tokenHash)
       : server_(std::move(server)), ws_(std::move(stream)),
         socket_(server_->registry, SocketIdentity{account}, SocketLimits{server_->settings.maxChannelsPerSocket},
                 [this](std::string text) { Queue(std::move(text)); }) {
     server_->live.insert(this);
+    byToken_ = server_->byToken.emplace(std::move(tokenHash), this);
   }
-  ~WsSession() override { server_->live.erase(this); }
+  ~WsSession() override {
+    server_->live.erase(this);
+    server_->byToken.erase(byToken_);
+  }
 
   void Run(http::request<http::string_body> request) {
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
@@ -138,6 +155,7 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
   beast::flat_buffer            buffer_;
   PhoenixSocket                 socket_;
   std::deque<std::string>       queue_;
+  std::unordered_multimap<std::string, Closable*>::iterator byToken_;
   bool                          closing_    = false;
   bool                          overflowed_ = false;
 };
@@ -183,7 +201,15 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
     auto request = parser_->release();
     if (websocket::is_upgrade(request)) return Upgrade(std::move(request));
 
-    HttpRequest in{std::string(request.method_string()), std::string(request.target()), std::move(request.body())};
+    HttpRequest in;
+    in.method         = std::string(request.method_string());
+    in.target         = std::string(request.target());
+    in.body           = std::move(request.body());
+    in.cookie         = std::string(request[http::field::cookie]);
+    in.acceptLanguage = std::string(request[http::field::accept_language]);
+    beast::error_code peerError;
+    auto              peer = beast::get_lowest_layer(stream_).socket().remote_endpoint(peerError);
+    if (!peerError) in.peer = peer.address().to_string();
     bool keepAlive = request.keep_alive();
     server_->http.Handle(in, [self = this->shared_from_this(), keepAlive](HttpResponse out) {
       self->Respond(std::move(out), keepAlive);
@@ -201,7 +227,8 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
     if (!account) return Respond(HttpApi::JsonResponse(403, {{"error", "unknown token"}}), false);
 
     beast::get_lowest_layer(stream_).expires_never();
-    std::make_shared<WsSession<Stream>>(server_, std::move(stream_), *account)->Run(std::move(request));
+    std::make_shared<WsSession<Stream>>(server_, std::move(stream_), *account, HashToken(*token))
+        ->Run(std::move(request));
   }
 
   void Respond(HttpResponse out, bool keepAlive) {

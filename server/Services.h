@@ -32,7 +32,8 @@ struct Services {
         spectators(registry, matches),
         matchmaking(accounts, registry, *scheduler, matches),
         rooms(accounts, registry, matches),
-        http(accounts, std::move(offload)) {
+        http(accounts, *scheduler, texts, std::move(offload)) {
+    LoadPortalTexts(texts, settings.assetsDir);
     // A game the last run left open ends now, as no contest.
     matches.SettleInterrupted();
     globals.SetMetricsSource([this] { return QXNetwork::OnlineMetrics{matchmaking.queued(), rooms.open()}; });
@@ -49,6 +50,7 @@ struct Services {
   Spectators                 spectators;
   Matchmaking                matchmaking;
   Rooms                      rooms;
+  engine::Localization       texts;  // the game's term tables, for the portal
   HttpApi                    http;
 };
 

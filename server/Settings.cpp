@@ -61,7 +61,8 @@ const char* const kKnown[] = {"listen",           "port",
                               "ranked_time_limit_seconds", "disconnect_grace_seconds",
                               "match_join_seconds", "matchmaking_window", "matchmaking_growth",
                               "finished_game_keep_seconds", "max_chat_length", "bot_rating",
-                              "bot_time_budget_ms", "bot_think_min_ms", "bot_think_max_ms"};
+                              "bot_time_budget_ms", "bot_think_min_ms", "bot_think_max_ms",
+                              "assets", "portal_code_seconds"};
 
 }  // namespace
 
@@ -78,6 +79,7 @@ void ApplySettingsJson(const Json& json, ServerSettings& s) {
   ReadText(json, "db", s.dbPath);
   ReadText(json, "tls_cert", s.tlsCert);
   ReadText(json, "tls_key", s.tlsKey);
+  ReadText(json, "assets", s.assetsDir);
   s.configuration = Overlay(json, "configuration", s.configuration);
   s.costs         = Overlay(json, "costs", s.costs);
   ReadNumber(json, "starting_coins", s.startingCoins, 0, kInt);
@@ -91,6 +93,7 @@ void ApplySettingsJson(const Json& json, ServerSettings& s) {
   ReadNumber(json, "max_queued_frames", s.maxQueuedFrames, 16, 1 << 20);
   ReadNumber(json, "max_connections", s.maxConnections, 1, 1 << 22);
   ReadNumber(json, "http_timeout_seconds", s.httpTimeoutS, 1, 3600);
+  ReadNumber(json, "portal_code_seconds", s.portalCodeS, 1, 3600);
   ReadNumber(json, "ranked_time_limit_seconds", s.rankedTimeLimitS, 0, 3600);
   ReadNumber(json, "disconnect_grace_seconds", s.disconnectGraceS, 0, 3600);
   ReadNumber(json, "match_join_seconds", s.matchJoinS, 1, 3600);

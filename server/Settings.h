@@ -17,6 +17,7 @@ struct ServerSettings {
   std::string   dbPath = "vesk-server.db";
   std::string   tlsCert;
   std::string   tlsKey;
+  std::string   assetsDir;  // the game's assets (the portal's texts); empty: found as the game finds them
 
   // Game data sent to clients.
   QXNetwork::Configuration configuration = DefaultServerConfiguration();
@@ -48,6 +49,7 @@ struct ServerSettings {
   std::size_t maxQueuedFrames       = 1024;  // a socket that reads slower than this is dropped
   std::size_t maxConnections        = 10000;
   int         httpTimeoutS          = 30;
+  int         portalCodeS           = 300;  // how long the game's link to the account portal opens it
 
   static QXNetwork::Configuration DefaultServerConfiguration();
 };

@@ -1,5 +1,7 @@
 #include "engine/ui/Sprites.h"
 
+#include "engine/Paths.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -72,21 +74,7 @@ std::optional<glm::vec2> ViewBoxSize(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::filesystem::path SpriteSheet::FindAssetsDirectory() {
-  namespace fs = std::filesystem;
-  if (const char* env = std::getenv("VESK_ASSETS"); env && *env && fs::is_directory(env)) return env;
-  std::vector<fs::path> starts;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) starts.push_back(exe.parent_path());
-  starts.push_back(fs::current_path(ec));
-  for (fs::path p : starts)
-    for (int up = 0; up < 6 && !p.empty(); ++up, p = p.parent_path()) {
-      if (fs::is_directory(p / "assets" / "sprites", ec)) return p / "assets";
-      if (p == p.parent_path()) break;
-    }
-  return "assets";
-}
+std::filesystem::path SpriteSheet::FindAssetsDirectory() { return Paths::AssetsDirectory(); }
 
 SpriteSheet& SpriteSheet::Default() {
   static SpriteSheet sheet(FindAssetsDirectory() / "sprites");

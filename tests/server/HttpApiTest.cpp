@@ -11,34 +11,98 @@
 using namespace servertest;
 using server::HttpRequest;
 using server::HttpResponse;
+using server::PercentEncode;
 
 namespace {
+
+HttpResponse Call(server::Services& services, std::string method, std::string target, std::string body = "",
+                  std::string cookie = "", std::string peer = "127.0.0.1") {
+  HttpRequest request;
+  request.method = std::move(method);
+  request.target = std::move(target);
+  request.body   = std::move(body);
+  request.cookie = std::move(cookie);
+  request.peer   = std::move(peer);
+  HttpResponse out;
+  int          answers = 0;
+  services.http.Handle(request, [&](HttpResponse r) {
+    out = std::move(r);
+    ++answers;
+  });
+  EXPECT_EQ(answers, 1);
+  return out;
+}
+
+std::string Header(const HttpResponse& r, const std::string& name) {
+  for (const auto& [k, v] : r.headers)
+    if (k == name) return v;
+  return "";
+}
+
+// The value of the page's hidden field `name`.
+std::string HiddenValue(const std::string& html, const std::string& name) {
+  std::string mark = "name=\"" + name + "\" value=\"";
+  auto        at   = html.find(mark);
+  if (at == std::string::npos) return "";
+  at += mark.size();
+  return html.substr(at, html.find('"', at) - at);
+}
+
+// A browser on the portal: opened from the game's link, it keeps the session cookie and
+// sends every form with the page's CSRF token.
+struct Browser {
+  explicit Browser(server::Services& s) : services(s) {}
+  server::Services& services;
+  std::string       peer = "127.0.0.1";
+  std::string       cookie;
+  HttpResponse      page;
+
+  // Asks for a code with `token` and follows the link the game would open.
+  HttpResponse Open(const std::string& token, const std::string& query = "") {
+    auto code = Call(services, "POST", "/api/v1/portal/code", server::Json{{"token", token}}.dump());
+    EXPECT_EQ(code.status, 200) << code.body;
+    auto entry =
+        Call(services, "GET", "/portal?code=" + server::Json::parse(code.body)["code"].get<std::string>() + query);
+    if (entry.status != 303) return page = entry;
+    std::string set = Header(entry, "Set-Cookie");
+    cookie          = set.substr(0, set.find(';'));
+    return Get(Header(entry, "Location"));
+  }
+  HttpResponse Get(const std::string& target) { return page = Call(services, "GET", target, "", cookie, peer); }
+  HttpResponse Post(const std::string& action, const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string body = "csrf=" + HiddenValue(page.body, "csrf") + "&action=" + action;
+    for (const auto& [k, v] : fields) body += "&" + k + "=" + PercentEncode(v);
+    return page = Call(services, "POST", "/portal", body, cookie, peer);
+  }
+  HttpResponse Register(const std::string& name, const std::string& email, const std::string& password,
+                        const std::string& confirm) {
+    return Post("register",
+                {{"username", name}, {"email", email}, {"password", password}, {"password_confirm", confirm}});
+  }
+  HttpResponse SignIn(const std::string& login, const std::string& password) {
+    return Post("signin", {{"login", login}, {"password", password}});
+  }
+};
+
+bool Has(const HttpResponse& r, const std::string& text) { return r.body.find(text) != std::string::npos; }
 
 class HttpApiTest : public ServicesFixture {
  protected:
   HttpResponse Call(std::string method, std::string target, std::string body = "") {
-    HttpResponse out;
-    bool         answered = false;
-    services->http.Handle(HttpRequest{std::move(method), std::move(target), std::move(body)}, [&](HttpResponse r) {
-      out      = std::move(r);
-      answered = true;
-    });
-    EXPECT_TRUE(answered);
-    return out;
+    return ::Call(*services, std::move(method), std::move(target), std::move(body));
   }
   static Json Body(const HttpResponse& r) { return Json::parse(r.body); }
-  static std::string Header(const HttpResponse& r, const std::string& name) {
-    for (const auto& [k, v] : r.headers)
-      if (k == name) return v;
-    return "";
+  Browser     NewBrowser() { return Browser(*services); }
+  // A registered account made through the portal, with `password`.
+  server::IssuedToken Registered(const std::string& name, const std::string& password) {
+    auto    device  = Guest();
+    Browser browser = NewBrowser();
+    browser.Open(device.token);
+    EXPECT_EQ(browser.Register(name, name + "@example.org", password, password).status, 200);
+    return device;
   }
-  HttpResponse Register(const std::string& token, const std::string& name, const std::string& email,
-                        const std::string& password, const std::string& confirm) {
-    using server::PercentEncode;
-    return Call("POST", "/portal",
-                "token=" + PercentEncode(token) + "&username=" + PercentEncode(name) + "&email=" +
-                    PercentEncode(email) + "&password=" + PercentEncode(password) +
-                    "&password_confirm=" + PercentEncode(confirm));
+  std::optional<server::AccountId> AccountOf(const std::string& token) {
+    return services->accounts.Authenticate(token);
   }
 };
 
@@ -87,6 +151,10 @@ TEST_F(HttpApiTest, BadRequests) {
       {"POST", "/api/v1/guest/verify", R"({"token": null})", 400},
       {"GET", "/api/v1/guest/generate", "", 405},
       {"DELETE", "/portal", "", 405},
+      {"GET", "/api/v1/portal/code", "", 405},
+      {"POST", "/api/v1/portal/code", "[]", 400},
+      {"POST", "/api/v1/portal/code", R"({"token": 5})", 400},
+      {"POST", "/api/v1/portal/code", R"({"token": "unknown"})", 403},
       {"GET", "/api/v1/nothing", "", 404},
       {"GET", "/", "", 404},
   };
@@ -97,25 +165,68 @@ TEST_F(HttpApiTest, BadRequests) {
   }
 }
 
-TEST_F(HttpApiTest, PortalWithoutAKnownTokenIsForbidden) {
-  for (std::string target : {std::string("/portal"), std::string("/portal?token="), "/portal?token=" + server::GenerateToken()}) {
-    auto r = Call("GET", target);
-    EXPECT_EQ(r.status, 403) << target;
-    EXPECT_EQ(r.body.find("<form"), std::string::npos);
+TEST_F(HttpApiTest, ThePortalOpensOnlyWithAFreshOneTimeCode) {
+  auto guest = Guest();
+  auto code  = [&] { return Body(Call("POST", "/api/v1/portal/code", Json{{"token", guest.token}}.dump()))["code"].get<std::string>(); };
+
+  std::string first = code();
+  EXPECT_NE(first, guest.token);
+  auto entry = Call("GET", "/portal?code=" + first);
+  ASSERT_EQ(entry.status, 303);
+  // The code leaves the address bar; the session lives in a cookie scripts cannot read.
+  EXPECT_EQ(Header(entry, "Location"), "/portal");
+  std::string cookie = Header(entry, "Set-Cookie");
+  EXPECT_EQ(cookie.rfind(std::string(server::PortalApi::kCookie) + "=", 0), 0u) << cookie;
+  for (const char* attribute : {"HttpOnly", "SameSite=Strict", "Path=/portal", "Max-Age="})
+    EXPECT_NE(cookie.find(attribute), std::string::npos) << attribute;
+
+  std::string replaced = code(), expiring = code();
+  struct Case {
+    const char* name;
+    std::string target;
+  } refused[] = {
+      {"no code, no session", "/portal"},
+      {"the code again", "/portal?code=" + first},
+      {"a code replaced by a newer one", "/portal?code=" + replaced},
+      {"the device token", "/portal?token=" + guest.token},
+      {"the device token as a code", "/portal?code=" + guest.token},
+      {"a made-up code", "/portal?code=" + server::GenerateToken()},
+      {"markup as a code", "/portal?code=%3Cb%3E"},
+  };
+  for (const auto& c : refused) {
+    auto r = Call("GET", c.target);
+    EXPECT_EQ(r.status, 403) << c.name;
+    EXPECT_FALSE(Has(r, "<form")) << c.name;
   }
-  EXPECT_EQ(Register(server::GenerateToken(), "Alice", "a@example.org", "password1", "password1").status, 403);
+  scheduler->Advance(std::chrono::seconds(services->settings.portalCodeS));
+  EXPECT_EQ(Call("GET", "/portal?code=" + expiring).status, 403) << "an expired code";
 }
 
-TEST_F(HttpApiTest, PortalFormCarriesTheTokenAndSafeHeaders) {
-  auto guest = Guest();
-  auto r     = Call("GET", "/portal?token=" + guest.token);
+TEST_F(HttpApiTest, PagesCarryACsrfTokenAndNoSecretOfTheDevice) {
+  auto    guest   = Guest();
+  Browser browser = NewBrowser();
+  auto    r       = browser.Open(guest.token);
   ASSERT_EQ(r.status, 200);
   EXPECT_EQ(r.contentType, "text/html; charset=utf-8");
-  EXPECT_NE(r.body.find("<form method=\"post\" action=\"/portal\""), std::string::npos);
-  EXPECT_NE(r.body.find("value=\"" + guest.token + "\""), std::string::npos);
+  EXPECT_FALSE(Has(r, guest.token));
+  EXPECT_FALSE(Has(r, browser.cookie.substr(browser.cookie.find('=') + 1)));
+  EXPECT_EQ(HiddenValue(r.body, "csrf").size(), 32u);
   EXPECT_EQ(Header(r, "Referrer-Policy"), "no-referrer");
   EXPECT_EQ(Header(r, "Cache-Control"), "no-store");
-  EXPECT_NE(Header(r, "Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+  std::string csp = Header(r, "Content-Security-Policy");
+  for (const char* part : {"default-src 'none'", "frame-ancestors 'none'", "form-action 'self'", "style-src 'sha256-"})
+    EXPECT_NE(csp.find(part), std::string::npos) << part;
+  EXPECT_EQ(csp.find("unsafe-inline"), std::string::npos);
+
+  // A form without the page's token is refused, whatever it carries.
+  for (std::string csrf : {std::string(""), std::string("0123456789abcdef0123456789abcdef"), std::string("x")}) {
+    auto posted = ::Call(*services, "POST", "/portal",
+                       "csrf=" + csrf + "&action=register&username=Alice&email=a%40b.org&password=password1"
+                       "&password_confirm=password1",
+                       browser.cookie);
+    EXPECT_EQ(posted.status, 403) << csrf;
+  }
+  EXPECT_TRUE(services->accounts.Account(guest.id)->guest);
 }
 
 TEST_F(HttpApiTest, RefusedRegistrationsShowTheFormAgainEscaped) {
@@ -133,14 +244,16 @@ TEST_F(HttpApiTest, RefusedRegistrationsShowTheFormAgainEscaped) {
       {"passwords differ", "Alice", "a@example.org", "password1", "password2"},
       {"name taken", "TAKEN", "a@example.org", "password1", "password1"},
   };
+  Browser browser = NewBrowser();
+  browser.Open(guest.token);
   for (const auto& c : cases) {
-    auto r = Register(guest.token, c.username, c.email, c.password, c.confirm);
+    auto r = browser.Register(c.username, c.email, c.password, c.confirm);
     EXPECT_EQ(r.status, 400) << c.name;
-    EXPECT_NE(r.body.find("class=\"error\""), std::string::npos) << c.name;
-    EXPECT_EQ(r.body.find("<script>"), std::string::npos) << c.name;
-    EXPECT_EQ(r.body.find("<b>x"), std::string::npos) << c.name;
-    EXPECT_EQ(r.body.find(c.password), std::string::npos) << c.name;  // never echoed
-    EXPECT_TRUE(services->accounts.Account(*services->accounts.Authenticate(guest.token))->guest) << c.name;
+    EXPECT_TRUE(Has(r, "class=\"error\"")) << c.name;
+    EXPECT_FALSE(Has(r, "<script>")) << c.name;
+    EXPECT_FALSE(Has(r, "<b>x")) << c.name;
+    EXPECT_FALSE(Has(r, "value=\"" + c.password + "\"")) << c.name;  // never echoed
+    EXPECT_TRUE(services->accounts.Account(guest.id)->guest) << c.name;
   }
 }
 
@@ -150,9 +263,11 @@ TEST_F(HttpApiTest, RegistrationMakesTheAccountRegisteredAndPushesIt) {
   client->Send("1", "global:" + ProfileUid(guest.id), "phx_join", {{"version", 4}});
   client->Take();
 
-  auto r = Register(guest.token, "Alice", "alice@example.org", "correct horse", "correct horse");
+  Browser browser = NewBrowser();
+  browser.Open(guest.token);
+  auto r = browser.Register("Alice", "alice@example.org", "correct horse", "correct horse");
   ASSERT_EQ(r.status, 200) << r.body;
-  EXPECT_NE(r.body.find("Alice"), std::string::npos);
+  EXPECT_TRUE(Has(r, "Alice"));
 
   auto pushed = client->Take();
   ASSERT_EQ(pushed.size(), 1u);
@@ -162,16 +277,132 @@ TEST_F(HttpApiTest, RegistrationMakesTheAccountRegisteredAndPushesIt) {
   EXPECT_EQ(account.username, "Alice");
   EXPECT_EQ(account.auth.email, "alice@example.org");
 
-  // The token keeps working and the page now says so.
-  auto again = Call("GET", "/portal?token=" + guest.token);
-  EXPECT_EQ(again.status, 200);
-  EXPECT_EQ(again.body.find("<form"), std::string::npos);
-  EXPECT_EQ(Register(guest.token, "Alice2", "b@example.org", "password1", "password1").body.find("<form"),
-            std::string::npos);
+  // The same session now shows the password form, and registering again does nothing.
+  auto again = browser.Get("/portal");
+  EXPECT_TRUE(Has(again, "name=\"action\" value=\"password\""));
+  EXPECT_FALSE(Has(again, "value=\"register\""));
+  EXPECT_EQ(browser.Register("Alice2", "b@example.org", "password1", "password1").status, 400);
+  EXPECT_EQ(services->accounts.Account(guest.id)->username, "Alice");
 
   // Another guest cannot take the e-mail address.
-  auto other = Guest();
-  EXPECT_EQ(Register(other.token, "Bob", "ALICE@example.org", "password1", "password1").status, 400);
+  Browser other = NewBrowser();
+  other.Open(Guest().token);
+  EXPECT_EQ(other.Register("Bob", "ALICE@example.org", "password1", "password1").status, 400);
+}
+
+TEST_F(HttpApiTest, SigningInMovesTheDeviceToTheAccountAndTellsItsSockets) {
+  auto alice = Registered("Alice", "correct horse");
+  std::vector<std::string> told;
+  services->accounts.SubscribeTokens([&](const std::string& hash) { told.push_back(hash); });
+
+  struct Case {
+    const char* name;
+    std::string login, password;
+    bool        moves;
+  } cases[] = {
+      {"wrong password", "Alice", "correct horsE", false},
+      {"unknown name", "Alicia", "correct horse", false},
+      {"empty login", "", "correct horse", false},
+      {"a guest's name", "", "correct horse", false},
+      {"name in another case", "aLiCe", "correct horse", true},
+      {"e-mail address", "ALICE@example.org", "correct horse", true},
+  };
+  cases[3].login = *services->accounts.Account(Guest().id)->username;
+  for (const auto& c : cases) {
+    auto    device = Guest();
+    Browser browser = NewBrowser();
+    ASSERT_TRUE(Has(browser.Open(device.token, "&view=signin"), "value=\"signin\"")) << c.name;
+    auto r = browser.SignIn(c.login, c.password);
+    EXPECT_EQ(r.status, c.moves ? 200 : 400) << c.name;
+    EXPECT_EQ(AccountOf(device.token), c.moves ? alice.id : device.id) << c.name;
+    EXPECT_EQ(told.size() == 1 && told[0] == server::HashToken(device.token), c.moves) << c.name;
+    told.clear();
+    // The guest the device left is kept as it was.
+    EXPECT_TRUE(services->accounts.Account(device.id)) << c.name;
+  }
+  EXPECT_EQ(AccountOf(alice.token), alice.id);  // the first device stays
+}
+
+TEST_F(HttpApiTest, FailedSignInsAreLimitedPerAccountAndPerAddress) {
+  auto alice  = Registered("Alice", "correct horse");
+  auto device = Guest();
+  Browser browser = NewBrowser();
+  browser.Open(device.token, "&view=signin");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(browser.SignIn("Alice", "wrong password").status, 400) << i;
+  // Even the right password waits now, with a message that says how long.
+  auto limited = browser.SignIn("Alice", "correct horse");
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_TRUE(Has(limited, "Try again in 1 min")) << limited.body;
+  EXPECT_EQ(AccountOf(device.token), device.id);
+  // From another address too: the account is what is limited.
+  Browser elsewhere = NewBrowser();
+  elsewhere.peer    = "192.0.2.7";
+  elsewhere.Open(Guest().token, "&view=signin");
+  EXPECT_EQ(elsewhere.SignIn("Alice", "correct horse").status, 429);
+
+  scheduler->Advance(std::chrono::seconds(60));
+  EXPECT_EQ(browser.SignIn("Alice", "correct horse").status, 200);
+  EXPECT_EQ(AccountOf(device.token), alice.id);
+
+  // One address trying many names is limited whatever the names.
+  Browser guesser = NewBrowser();
+  guesser.peer    = "198.51.100.9";
+  guesser.Open(Guest().token, "&view=signin");
+  int refused = 0;
+  for (int i = 0; i < 25 && refused == 0; ++i) refused += guesser.SignIn("Name" + std::to_string(i), "password1").status == 429;
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(guesser.SignIn("Alice", "correct horse").status, 429);
+}
+
+TEST_F(HttpApiTest, ARegisteredDeviceChangesItsPassword) {
+  auto    alice   = Registered("Alice", "correct horse");
+  Browser browser = NewBrowser();
+  ASSERT_TRUE(Has(browser.Open(alice.token), "value=\"password\""));
+  auto change = [&](const std::string& current, const std::string& next, const std::string& confirm) {
+    return browser.Post("password", {{"current", current}, {"password", next}, {"password_confirm", confirm}}).status;
+  };
+  EXPECT_EQ(change("wrong one", "battery staple", "battery staple"), 400);
+  EXPECT_EQ(change("correct horse", "short", "short"), 400);
+  EXPECT_EQ(change("correct horse", "battery staple", "battery stapler"), 400);
+  EXPECT_EQ(change("correct horse", "battery staple", "battery staple"), 200);
+
+  auto    device = Guest();
+  Browser other  = NewBrowser();
+  other.Open(device.token, "&view=signin");
+  EXPECT_EQ(other.SignIn("Alice", "correct horse").status, 400);
+  EXPECT_EQ(other.SignIn("Alice", "battery staple").status, 200);
+  EXPECT_EQ(AccountOf(device.token), alice.id);
+}
+
+TEST_F(HttpApiTest, PagesSpeakTheGamesLanguageOrTheBrowsers) {
+  struct Case {
+    const char* query;
+    const char* acceptLanguage;
+    const char* lang;
+    const char* dir;
+    const char* text;  // the sign-in button in that language
+  } cases[] = {
+      {"&lang=ar", "", "ar", "rtl", "تسجيل الدخول"},
+      {"&lang=ru", "ar", "ru", "ltr", "Войти"},
+      {"", "pt-BR,pt;q=0.9,en;q=0.8", "pt", "ltr", "Entrar"},
+      {"&lang=xx", "de;q=1, es;q=0.4, ar;q=0.7", "ar", "rtl", "تسجيل الدخول"},
+      {"&lang=Arabic", "", "en", "ltr", "Sign in"},
+      {"", "de, fr", "en", "ltr", "Sign in"},
+  };
+  for (const auto& c : cases) {
+    auto guest = Guest();
+    auto code  = Body(Call("POST", "/api/v1/portal/code", Json{{"token", guest.token}}.dump()))["code"].get<std::string>();
+    HttpRequest request;
+    request.method         = "GET";
+    request.target         = "/portal?view=signin&code=" + code + c.query;
+    request.acceptLanguage = c.acceptLanguage;
+    HttpResponse entry;
+    services->http.Handle(request, [&](HttpResponse r) { entry = std::move(r); });
+    std::string set = Header(entry, "Set-Cookie");
+    auto page = ::Call(*services, "GET", Header(entry, "Location"), "", set.substr(0, set.find(';')));
+    EXPECT_TRUE(Has(page, std::string("<html lang=\"") + c.lang + "\" dir=\"" + c.dir + "\"")) << c.query << c.acceptLanguage;
+    EXPECT_TRUE(Has(page, c.text)) << c.query << c.acceptLanguage;
+  }
 }
 
 TEST(HttpApiStorage, PasswordIsStoredOnlyAsAnArgon2idHash) {
@@ -183,13 +414,9 @@ TEST(HttpApiStorage, PasswordIsStoredOnlyAsAnArgon2idHash) {
     s.dbPath = path;
     server::Services services(s, std::make_shared<servertest::ManualScheduler>(), nullptr);
     auto             guest = services.accounts.CreateGuest();
-    HttpResponse     out;
-    services.http.Handle(HttpRequest{"POST", "/portal",
-                                     "token=" + guest.token +
-                                         "&username=Alice&email=a%40example.org&password=correct+horse+battery"
-                                         "&password_confirm=correct+horse+battery"},
-                         [&](HttpResponse r) { out = std::move(r); });
-    ASSERT_EQ(out.status, 200);
+    Browser          browser{services};
+    browser.Open(guest.token);
+    ASSERT_EQ(browser.Register("Alice", "a@example.org", "correct horse battery", "correct horse battery").status, 200);
   }
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
