@@ -154,7 +154,7 @@ std::string RenderPortalForm(const PortalText& text, const PortalView& view) {
       body += "<p>" + HtmlEscape(text.Get(Term("portal_message_register"))) + "</p>\n";
       body += Form(view, "register",
                    Field(text.Get(Term("account_label_username")), "username",
-                         "required minlength=\"3\" maxlength=\"16\"", view.username) +
+                         "required minlength=\"3\" maxlength=\"16\" dir=\"ltr\"", view.username) +
                        Field(text.Get(Term("portal_label_email")), "email",
                              "type=\"email\" required maxlength=\"254\" dir=\"ltr\"", view.email) +
                        Password(text, Term("portal_label_password"), "password") +
@@ -170,7 +170,7 @@ std::string RenderPortalForm(const PortalText& text, const PortalView& view) {
                                     : text.Format(Term("portal_message_sign_in_registered"), {view.playerName})) +
               "</p>\n";
       body += Form(view, "signin",
-                   Field(text.Get(Term("portal_label_login")), "login", "required maxlength=\"254\"", view.login) +
+                   Field(text.Get(Term("portal_label_login")), "login", "required maxlength=\"254\" dir=\"ltr\"", view.login) +
                        Field(text.Get(Term("portal_label_password")), "password",
                              "type=\"password\" required maxlength=\"128\""),
                    text.Get(Term("generic_term_sign_in")));
