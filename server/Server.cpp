@@ -85,11 +85,16 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
         socket_(server_->registry, SocketIdentity{account}, SocketLimits{server_->settings.maxChannelsPerSocket},
                 [this](std::string text) { Queue(std::move(text)); }) {
     server_->live.insert(this);
-    byToken_ = server_->byToken.emplace(std::move(tokenHash), this);
+    server_->byToken.emplace(tokenHash_ = std::move(tokenHash), this);
   }
   ~WsSession() override {
     server_->live.erase(this);
-    server_->byToken.erase(byToken_);
+    // Found again by key: a rehash moves entries and invalidates kept iterators.
+    for (auto [it, end] = server_->byToken.equal_range(tokenHash_); it != end; ++it)
+      if (it->second == this) {
+        server_->byToken.erase(it);
+        break;
+      }
   }
 
   void Run(http::request<http::string_body> request) {
@@ -155,7 +160,7 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
   beast::flat_buffer            buffer_;
   PhoenixSocket                 socket_;
   std::deque<std::string>       queue_;
-  std::unordered_multimap<std::string, Closable*>::iterator byToken_;
+  std::string                   tokenHash_;
   bool                          closing_    = false;
   bool                          overflowed_ = false;
 };
