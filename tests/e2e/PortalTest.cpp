@@ -1,7 +1,7 @@
-// The account portal in a real browser: a first device registers, a second one (the game,
-// in Arabic) opens the portal from its account screen, signs in and takes the account,
-// then logs out to a fresh guest. Pages are saved as screenshots in $VESK_E2E_SHOTS when
-// it is set.
+// The account portal in a real browser: a first device registers and changes its
+// password, a second one (the game, in Arabic) opens the portal from its account screen,
+// signs in and takes the account, then logs out to a fresh guest. Pages are saved as
+// screenshots in $VESK_E2E_SHOTS when it is set.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -107,6 +107,15 @@ TEST_F(PortalTest, ASecondDeviceSignsInFromItsLinkTakesTheAccountAndLogsOutToAFr
   ASSERT_TRUE(browser.Submit());
   ASSERT_TRUE(TitleHas(browser, "Welcome, Alice1"));
   Shot(browser, "portal_en_registered");
+  // Registered now: the same session offers the password change.
+  browser.Go(Url(server, "/portal"));
+  ASSERT_TRUE(browser.WaitUntil("return document.querySelector('input[name=current]') !== null"));
+  Shot(browser, "portal_en_change_password");
+  browser.Type("input[name=current]", "correct horse");
+  browser.Type("input[name=password]", "battery staple");
+  browser.Type("input[name=password_confirm]", "battery staple");
+  ASSERT_TRUE(browser.Submit());
+  EXPECT_TRUE(browser.WaitUntil("return document.body.textContent.includes('Your password is changed.')"));
   browser.Go(Url(server, "/portal?code=" + code + "&lang=en"));
   EXPECT_TRUE(TitleHas(browser, "Link not valid")) << "a code opens the portal once";
   SetProfile(server.database(), "Alice1", 777, 1623);
@@ -133,7 +142,7 @@ TEST_F(PortalTest, ASecondDeviceSignsInFromItsLinkTakesTheAccountAndLogsOutToAFr
   EXPECT_EQ(browser.Run("return getComputedStyle(document.body).direction"), "rtl");
   Shot(browser, "portal_ar_sign_in");
   browser.Type("input[name=login]", "alice1@EXAMPLE.org");
-  browser.Type("input[name=password]", "correct horse");
+  browser.Type("input[name=password]", "battery staple");
   ASSERT_TRUE(browser.Submit());
   ASSERT_TRUE(TitleHas(browser, "Alice1"));
   Shot(browser, "portal_ar_signed_in");
