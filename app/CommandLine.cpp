@@ -17,7 +17,7 @@ bool ParseCount(const std::string& text, std::uint64_t& out) {
 
 std::string CommandLine::Usage() {
   return "usage: vesk [--headless] [--data-dir DIR] [--settings FILE] [--set KEY=VALUE]... [--frames N]\n"
-         "            [--quit-after-ms N] [--script FILE]\n"
+         "            [--quit-after-ms N] [--script FILE] [--export-pdn FILE] [--review FILE.pdn]\n"
          "  --headless        no window and no audio device\n"
          "  --data-dir DIR    keep preferences and other files in DIR\n"
          "  --settings FILE   read settings from FILE (a JSON object)\n"
@@ -26,7 +26,9 @@ std::string CommandLine::Usage() {
          "  --frames N        run N frames, then quit\n"
          "  --quit-after-ms N quit after N milliseconds\n"
          "  --script FILE     run a script (wait, frames, press, tap, type, key, screenshot, dump,\n"
-         "                    expect, quit); the exit status is the script's\n";
+         "                    expect, quit); the exit status is the script's\n"
+         "  --export-pdn FILE write the running (saved) or the last finished game as PDN, then quit\n"
+         "  --review FILE.pdn open a PDN game record in the review screen\n";
 }
 
 std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out) {
@@ -56,6 +58,12 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       out.overrides[v.substr(0, eq)] = v.substr(eq + 1);
     } else if (arg == "--frames") {
       if (!value(v) || !ParseCount(v, out.frames) || out.frames == 0) return "--frames needs a positive number";
+    } else if (arg == "--export-pdn") {
+      if (!value(v) || v.empty()) return "--export-pdn needs a file";
+      out.exportPdn = v;
+    } else if (arg == "--review") {
+      if (!value(v) || v.empty()) return "--review needs a PDN file";
+      out.review = v;
     } else if (arg == "--script") {
       if (!value(v) || v.empty()) return "--script needs a file";
       out.script = v;

@@ -1,5 +1,7 @@
 #include "board/BoardScene.h"
 
+#include "board/BoardCoordinates.h"
+#include "board/BoardMarks.h"
 #include "board/ForegroundCanvas.h"
 #include "board/GameBoard.h"
 #include "board/GameSceneCamera.h"
@@ -45,6 +47,29 @@ BoardScene BoardScene::Build(engine::Engine& e, const GameLook& look) {
   scene.tiles = &AddWithLook<TileSpritePool>(squares.CreateChild("TileSpritePool"), look);
   scene.sprites = &AddWithLook<SpriteFactory>(squares.CreateChild("SpriteFactory"), look);
   scene.sprites->tiles = scene.tiles;
+
+  // Over the board, under the versus overlay: the coordinates and the compulsory-capture line.
+  engine::ui::Canvas& overlay = engine::ui::MakeCanvas(e, "BoardCanvas", engine::Localization::Current());
+  scene.overlay = &overlay;
+  scene.coordinates = &overlay.object().AddComponent<BoardCoordinates>();
+  scene.coordinates->board = scene.board;
+  scene.coordinates->canvas = &overlay;
+  scene.coordinates->Build(overlay.object(), look);
+  engine::ui::Panel& notice = engine::ui::MakePanel(overlay.object(), "CaptureNotice", engine::ui::StyleColor::Surface);
+  notice.Place({0.3463f, 0}, {0.5f, 0}, {0, 24}, {1180, 84});
+  notice.cornerRadius = 20;
+  notice.raycastTarget = false;
+  engine::ui::Label& line =
+      engine::ui::MakeLabel(notice.object(), "CaptureNoticeLabel", BoardMarks::CaptureTerm, true, 32);
+  line.Stretch(24, 0, 24, 0);
+  line.halign = engine::ui::HAlign::Center;
+  line.weight = engine::ui::FontWeight::Bold;
+  engine::Object& marksObject = e.CreateObject("BoardMarks");
+  marksObject.SetActive(false);
+  scene.marks = &marksObject.AddComponent<BoardMarks>();
+  scene.marks->tiles = scene.tiles;
+  scene.marks->notice = &notice.object();
+  marksObject.SetActive(true);
 
   engine::ui::Canvas& canvas = engine::ui::MakeCanvas(e, "ForegroundCanvas", engine::Localization::Current());
   scene.versus = &ForegroundCanvas::Create(canvas, look);

@@ -18,6 +18,12 @@ class TileSpritePool;
 class SpriteFactory;
 class ForegroundCanvas;
 
+namespace engine::ui {
+class Canvas;
+}
+class BoardCoordinates;
+class BoardMarks;
+
 struct BoardScene {
   SceneTweens* tweens = nullptr;
   GameSceneCamera* camera = nullptr;
@@ -25,6 +31,9 @@ struct BoardScene {
   TileSpritePool* tiles = nullptr;
   SpriteFactory* sprites = nullptr;
   ForegroundCanvas* versus = nullptr;
+  BoardMarks* marks = nullptr;
+  BoardCoordinates* coordinates = nullptr;
+  engine::ui::Canvas* overlay = nullptr;  // the coordinates and the capture line
 
   static BoardScene Build(engine::Engine& engine, const GameLook& look);
 };

@@ -104,14 +104,22 @@ void GameBoard::PerformGameStartedAnimation(double delaySeconds) {
 }
 
 void GameBoard::PerformGameEndedAnimation() {
+  if (!playedScale_) playedScale_ = object().localScale;
+  ScaleTo(*playedScale_ * (0.4f * playedScale_->z), 0.8f);
+}
+
+void GameBoard::RestoreSize() {
+  if (playedScale_) ScaleTo(*playedScale_, 0.5f);
+}
+
+void GameBoard::ScaleTo(glm::vec3 to, float seconds) {
   engine::TweenManager* tweens = SceneTweens::Manager();
   engine::Object* o = &object();
-  const glm::vec3 to = o->localScale * (0.4f * o->localScale.z);
   if (!tweens) {
     o->localScale = to;
     return;
   }
   tweens->ScaleTo(
-      o, [o] { return o->localScale; }, to, 0.8f, [o](const glm::vec3& s) { o->localScale = s; },
+      o, [o] { return o->localScale; }, to, seconds, [o](const glm::vec3& s) { o->localScale = s; },
       {0.0f, engine::Ease::InOutQuad, nullptr});
 }

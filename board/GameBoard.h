@@ -40,6 +40,8 @@ class GameBoard : public engine::Component, public IGameBoard {
 
   void PerformGameStartedAnimation(double delaySeconds) override;
   void PerformGameEndedAnimation() override;
+  // Back to the size the game was played at (after the end shrank it).
+  void RestoreSize();
 
  protected:
   void Awake() override;
@@ -48,5 +50,7 @@ class GameBoard : public engine::Component, public IGameBoard {
 
  private:
   void BuildModel();
+  void ScaleTo(glm::vec3 to, float seconds);
   engine::Object* squares_ = nullptr;
+  std::optional<glm::vec3> playedScale_;  // the scale before the end shrank it
 };

@@ -20,6 +20,10 @@ GameLook GameLook::Classic() {
   look.path = Color::Hex(0x8FD19E);
   look.pivot = Color::Hex(0xE8C15A);
   look.rollback = Color::Hex(0xB22234);
+  look.lastMove = Color::Hex(0xCDD26A);
+  look.lastCapture = Color::Hex(0xD2694A);
+  look.mustCapture = Color::Hex(0xE23B2E);
+  look.hint = Color::Hex(0x4FC3F7);
   look.pieceShape = PieceShape::Disc;
   look.white = Color::Hex(0xF1E3C6);
   look.black = Color::Hex(0x5A2A1E);

@@ -24,6 +24,12 @@ struct GameLook {
   engine::Color path = engine::Color::Hex(0x5FD9CE);
   engine::Color pivot = engine::Color::Hex(0xF2C14E);
   engine::Color rollback = engine::Color::Hex(0xE5645A);
+  // Marks: the last move's squares, the squares its captures emptied, the pieces that must
+  // capture, a suggested move.
+  engine::Color lastMove = engine::Color::Hex(0x6EA8FE);
+  engine::Color lastCapture = engine::Color::Hex(0xE5645A);
+  engine::Color mustCapture = engine::Color::Hex(0xFF5A4E);
+  engine::Color hint = engine::Color::Hex(0xF2C14E);
 
   // Pieces.
   PieceShape pieceShape = PieceShape::RoundedCube;

@@ -33,6 +33,9 @@ engine::Mesh DotMesh() { return BoardMeshes::FlatDisc(0.15f); }
 // Outside the piece and its shadow: the piece stands on this square and would hide it.
 engine::Mesh RingMesh() { return engine::Mesh::Ring(0.44f, 0.5f, 40); }
 engine::Mesh ArrowMesh() { return BoardMeshes::BackArrow(0.25f, 0.09f); }
+engine::Mesh LastMesh() { return engine::Mesh::Quad({0.975f, 0.975f}); }
+engine::Mesh EdgeMesh() { return BoardMeshes::SquareOutline(0.94f, 0.07f); }
+engine::Mesh HintMesh() { return BoardMeshes::SquareOutline(0.8f, 0.06f); }
 
 engine::MeshRenderer& Part(engine::Object& parent, const char* name, engine::Mesh (*mesh)(), float y,
                            engine::Color color) {
@@ -84,6 +87,9 @@ TileSprite& TileSprite::Create(engine::Object& parent, const GameLook& look) {
   sprite.dot_ = &Part(o, "Dot", DotMesh, 0.006f, look.next);
   sprite.ring_ = &Part(o, "Ring", RingMesh, 0.007f, look.pivot);
   sprite.arrow_ = &Part(o, "Arrow", ArrowMesh, 0.008f, look.rollback);
+  sprite.last_ = &Part(o, "LastMove", LastMesh, 0.002f, look.lastMove);
+  sprite.must_ = &Part(o, "MustCapture", EdgeMesh, 0.009f, look.mustCapture);
+  sprite.hint_ = &Part(o, "Hint", HintMesh, 0.009f, look.hint);
   return sprite;
 }
 
@@ -92,6 +98,7 @@ void TileSprite::Awake() { animator_ = std::make_unique<engine::Animator>(Contro
 void TileSprite::OnDestroy() { pendingTrigger_.Cancel(); }
 
 void TileSprite::SetBlock(Block block) {
+  block_ = block;
   object().localPosition = {static_cast<float>(block.col), 0.0f, static_cast<float>(block.row)};
 }
 
@@ -117,7 +124,12 @@ void TileSprite::UpdateState(TileState newState, Tile* newTile, int delay) {
 void TileSprite::CleanUp() { UpdateState(TileState::Hidden, nullptr, 0); }
 
 void TileSprite::OnPress() {
-  if (tile && TileStateMethods::Interactable(tile->state())) UIEvents::Game::TileSelected().Trigger(tile);
+  if (tile && TileStateMethods::Interactable(tile->state())) {
+    UIEvents::Game::TileSelected().Trigger(tile);
+    return;
+  }
+  // Maybe the end of a capture path: the walk takes it there when it names one path.
+  UIEvents::Game::SquarePressed().Trigger(block_);
 }
 
 void TileSprite::Update() {
@@ -148,4 +160,8 @@ void TileSprite::Update() {
   dot_->alpha = Approach(dot_->alpha, dot, kRate, dt);
   ring_->alpha = Approach(ring_->alpha, ring, kRate, dt);
   arrow_->alpha = Approach(arrow_->alpha, arrow, kRate, dt);
+  last_->color = marks_.last == LastMove::Captured ? look_.lastCapture : look_.lastMove;
+  last_->alpha = Approach(last_->alpha, marks_.last == LastMove::None ? 0.0f : 0.55f, kRate, dt);
+  must_->alpha = Approach(must_->alpha, marks_.mustCapture ? 0.6f + 0.4f * pulse : 0.0f, kRate * 4, dt);
+  hint_->alpha = Approach(hint_->alpha, marks_.hint ? 0.95f : 0.0f, kRate, dt);
 }

@@ -26,7 +26,18 @@ class TileSprite : public engine::Component {
   // The tile sprite template: a square's glow, centre dot, pivot ring and back arrow.
   static TileSprite& Create(engine::Object& parent, const GameLook& look);
 
+  // Marks shown beside the walk's state: the last move's squares, a piece that must
+  // capture, a suggested move's squares.
+  enum class LastMove { None, Square, Captured };
+  struct Marks {
+    LastMove last = LastMove::None;
+    bool mustCapture = false;
+    bool hint = false;
+  };
+
   void UpdateState(QXLogic::TileState state, Tile* tile, int delay);
+  void SetMarks(Marks marks) { marks_ = marks; }
+  const Marks& marks() const { return marks_; }
   void CleanUp();
   void SetBlock(Block block);
 
@@ -52,5 +63,10 @@ class TileSprite : public engine::Component {
   engine::MeshRenderer* dot_ = nullptr;
   engine::MeshRenderer* ring_ = nullptr;
   engine::MeshRenderer* arrow_ = nullptr;
+  engine::MeshRenderer* last_ = nullptr;
+  engine::MeshRenderer* must_ = nullptr;
+  engine::MeshRenderer* hint_ = nullptr;
+  Marks marks_;
+  Block block_;
   int triggersFired_ = 0;
 };

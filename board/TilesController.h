@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "game/Presentation.h"
 #include "rules/Move.h"
@@ -34,12 +35,20 @@ class TilesController : public ITilesController {
 
   void SetCurrentParent(Tile* tile);
   void TileSelected(Tile* tile);
+  // A square that is no step of the walk: when it ends exactly one path from where the walk
+  // stands (or several that take the same pieces), the walk goes all the way there.
+  void SquarePressed(Block square);
   void JumpAnimationCallback();
+  // The leaves under the walk's current tile that end on `square`, one per set of pieces taken.
+  std::vector<Tile*> PathsTo(Block square) const;
 
  private:
   void Unsubscribe();
 
+  void WalkOn();
+
   std::optional<Move> generatedMove_;
+  std::vector<Tile*> pendingWalk_;  // the tiles still to step to, nearest first
   bool subscribed_ = false;
   // Pieces may outlive this controller's interest in them: their callbacks check it.
   std::shared_ptr<TilesController*> self_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "net/records/Game.h"
 #include "rules/GameState.h"
@@ -10,8 +11,16 @@
 class User;
 
 struct GameContext {
+  // How a continued local game came to `state`: its start and every move since.
+  struct History {
+    GameState start;
+    std::vector<Move> moves;
+    int hints = 0;  // hints the player took
+  };
+
   std::optional<QXNetwork::Game> game;
   GameState state;
+  std::optional<History> history;
 
   // The context held before any game is chosen: a local game, White, 30 s, on a fixed
   // position that is never played.

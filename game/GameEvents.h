@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "game/EndReason.h"
 #include "game/GameContext.h"
 #include "net/records/GameResult.h"
 #include "rules/Block.h"
@@ -50,7 +51,9 @@ struct GameEvents {
   struct GameEnded final : IEvent {
     QXNetwork::GameResult gameResult;
     GameContext gameContext;
-    GameEnded(QXNetwork::GameResult r, GameContext c) : gameResult(std::move(r)), gameContext(std::move(c)) {}
+    EndReason reason;  // Unknown: read from the final position when there is one
+    GameEnded(QXNetwork::GameResult r, GameContext c, EndReason why = EndReason::Unknown)
+        : gameResult(std::move(r)), gameContext(std::move(c)), reason(why) {}
     std::string ToString() const override { return "GameEnded(" + gameResult.rawStatus.value_or("") + ")"; }
   };
   struct SimpleGameEnded final : IEvent {
@@ -79,7 +82,9 @@ struct GameEvents {
   };
   struct Reload final : IEvent {
     GameState gameState;
-    explicit Reload(GameState s) : gameState(std::move(s)) {}
+    std::optional<GameContext::History> history;  // how a continued game got there
+    explicit Reload(GameState s, std::optional<GameContext::History> h = std::nullopt)
+        : gameState(std::move(s)), history(std::move(h)) {}
     std::string ToString() const override { return "Reload"; }
   };
   struct NewTurn final : IEvent {

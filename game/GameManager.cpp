@@ -1,5 +1,7 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -7,7 +9,9 @@
 #include "app/G.h"
 #include "app/events/UIEvents.h"
 #include "app/log/Logger.h"
+#include "game/GameRecords.h"
 #include "game/LocalGameView.h"
+#include "rules/MoveExtensions.h"
 #include "game/RemotePlayer.h"
 #include "net/user/UserManager.h"
 
@@ -23,7 +27,10 @@ GameManager::GameManager(GameContext context, Environment env)
       ui(environment.ui),
       piecesController(ui.sprites ? ui.sprites->CreatePiecesController() : nullptr),
       players(gameContext, ui, *G::App().users->currentUser(), environment.bot),
-      chat(players.other->player) {
+      chat(players.other->player),
+      shownStart_(gameContext.state) {
+  UIEvents::Game::PieceWithoutMovesSelected().Subscribe(this, &GameManager::OnPieceWithoutMoves);
+  subscribed_ = true;
   eventQueue.Enqueue<GameEvents::TransitionIn>();
   eventQueue.Enqueue<GameEvents::ShowVSPanel>();
   gameView = MakeView();
@@ -51,6 +58,11 @@ void GameManager::Update() {
   if (cleanedUp_) return;
   if (players.current) {
     if (std::optional<Move> move = players.current->TakeNextMove()) gameView->ProcessMove(*move);
+  }
+  if (hint_.valid() && hint_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    std::optional<Move> move = hint_.get();
+    // Shown only while the position it was asked for is still on the board.
+    if (move && turnMoves_ == hintFor_ && ui.marks) ui.marks->ShowHint(move);
   }
   ProcessNextEvent();
 }
@@ -120,6 +132,8 @@ void GameManager::HandleMove(const GameEvents::Move& event) {
   const bool animate = current ? current->TurnEnded(event.move) : true;
   std::optional<MoveContext> context;
   if (piecesController) context = piecesController->Apply(event.move);
+  shownMoves_.push_back(event.move);
+  ShowMoves();
   if (event.gameState.status() == eGameStatus_Running) {
     if (!current) next = players.OfColor(event.gameState.turn());
     if (next) next->PrepareForNextMove(event.gameState);
@@ -135,6 +149,8 @@ void GameManager::HandleUndo(const GameEvents::Undo& event) {
     players.current = nullptr;
     players.next = nullptr;
   }
+  if (!shownMoves_.empty()) shownMoves_.pop_back();
+  ShowMoves();
   if (!piecesController) return;
   MoveContext context = piecesController->Undo(event.undoFrame.move);
   piecesController->AnimateMove(context, true);
@@ -143,7 +159,8 @@ void GameManager::HandleUndo(const GameEvents::Undo& event) {
 
 void GameManager::HandleNewTurn(const GameEvents::NewTurn& event) {
   const GameState& state = event.gameState;
-  if (piecesController) piecesController->AssignAvailableMoves(state.AvailableMoveList());
+  turnMoves_ = state.AvailableMoveList();
+  if (piecesController) piecesController->AssignAvailableMoves(turnMoves_);
   const eColor side = state.turn();
   UIEvents::Game::GameTurnChanged().Trigger(side);
   players.current = players.OfColor(side);
@@ -155,12 +172,23 @@ void GameManager::HandleNewTurn(const GameEvents::NewTurn& event) {
 
 void GameManager::HandleReload(const GameEvents::Reload& event) {
   if (piecesController) piecesController->LoadBoard(event.gameState.board());
+  // A reloaded position starts the shown game afresh, unless the view knows how it came about.
+  shownStart_ = event.history ? event.history->start : event.gameState;
+  shownMoves_ = event.history ? event.history->moves : std::vector<Move>{};
+  ShowMoves();
   // A finished position has no move to get ready for.
   if (event.gameState.status() == eGameStatus_Running)
     players.OfColor(event.gameState.turn())->PrepareForNextMove(event.gameState);
 }
 
 void GameManager::HandleGameEnded(const GameEvents::GameEnded& event) {
+  using Status = QXNetwork::GameResult::Status;
+  const eColor local = players.local->color;
+  const char* localWin = local == eColor_Black ? "0-1" : "1-0";
+  const char* otherWin = local == eColor_Black ? "1-0" : "0-1";
+  const Status status = event.gameResult.statusEnum();
+  StoreRecord(status == Status::Won ? localWin : status == Status::Lost ? otherWin : status == Status::Draw ? "1/2-1/2" : "*");
+  ShowReason(event.reason);
   if (ui.gameBoard) ui.gameBoard->PerformGameEndedAnimation();
   if (ui.music) ui.music->PlayGameEndedMusic(event.gameResult.statusEnum());
   if (ui.gameEndedPanel) {
@@ -177,6 +205,12 @@ void GameManager::HandleGameEnded(const GameEvents::GameEnded& event) {
 }
 
 void GameManager::HandleSimpleGameEnded(const GameEvents::SimpleGameEnded& event) {
+  using R = QXNetwork::SimpleGameResult;
+  StoreRecord(event.gameResult == R::WhitePlayer   ? "1-0"
+              : event.gameResult == R::BlackPlayer ? "0-1"
+              : event.gameResult == R::Draw        ? "1/2-1/2"
+                                                   : "*");
+  ShowReason(EndReason::Unknown);
   if (ui.gameBoard) ui.gameBoard->PerformGameEndedAnimation();
   // Watching a game always ends on the victory music.
   if (ui.music) ui.music->PlayGameEndedMusic(QXNetwork::GameResult::Status::Won);
@@ -198,6 +232,25 @@ void GameManager::Undo() {
   eventQueue.Enqueue<GameEvents::Invoke>([view] { view->Undo(); });
 }
 
+void GameManager::Hint() {
+  auto* local = dynamic_cast<LocalGameView*>(gameView.get());
+  if (!local || (local->gameState.mode().gameType & eGameType_Single) == 0) return;
+  const GameState& state = local->gameState;
+  if (state.status() != eGameStatus_Running || state.turn() != state.mode().color || hint_.valid()) return;
+  if (players.current != players.local) return;
+  local->CountHint();
+  hintFor_ = turnMoves_;
+  const ZKBoard board = state.state().board;
+  const eColor side = state.turn();
+  hint_ = std::async(std::launch::async, [board, side]() -> std::optional<Move> {
+    ZKError err = ZK_OK;
+    const ZKBotOptions options{500, 0};
+    ZKMovePtr move(ZKBot_calculateBestMoveWithOptions(&board, 4, side, &options, &err));
+    if (!move) return std::nullopt;
+    return MoveExtensions::ToGame(*move);
+  });
+}
+
 void GameManager::OfferDraw() { gameView->OfferDraw(); }
 
 void GameManager::Surrender() { gameView->Surrender(); }
@@ -211,9 +264,74 @@ std::function<void()> GameManager::QuitAction() const {
 
 void GameManager::Quit() { QuitAction()(); }
 
+GameRecord GameManager::Record(const std::string& result) const {
+  const eGameType type = gameContext.state.mode().gameType;
+  std::string event = "Vesk";
+  if ((type & eGameType_Single) != 0)
+    event = "Vesk: bot level " + std::to_string(static_cast<int>(type));
+  else if (type == eGameType_Local)
+    event = "Vesk: two players";
+  else if (type == eGameType_Online)
+    event = "Vesk online";
+  else if (type == eGameType_Spectate)
+    event = "Vesk online, watched";
+  auto name = [](const GamePlayer* p, const char* fallback) {
+    return p && p->player.username && !p->player.username->empty() ? *p->player.username : std::string(fallback);
+  };
+  GameRecord record = GameRecords::Make(*shownStart_, shownMoves_, event, name(players.white, "White"),
+                                        name(players.black, "Black"), result);
+  if (auto* local = dynamic_cast<const LocalGameView*>(gameView.get()); local && (type & eGameType_Single) != 0)
+    record.SetTag("Hints", std::to_string(local->hints));
+  return record;
+}
+
+void GameManager::StoreRecord(const std::string& result) {
+  if (finishedRecord_) return;
+  try {
+    finishedRecord_ = Record(result);
+    recordFile_ = GameRecords::Store(*finishedRecord_);
+  } catch (const std::exception& e) {
+    G::Log().Error(std::string("Game record not written: ") + e.what());
+  }
+}
+
+void GameManager::ShowMoves() {
+  if (ui.marks) {
+    ui.marks->ShowLastMove(shownMoves_.empty() ? std::nullopt : std::optional<Move>(shownMoves_.back()));
+    ui.marks->ShowMustCapture({});
+    ui.marks->ShowHint(std::nullopt);
+  }
+  if (IMoveList* list = ui.Find<IMoveList>())
+    list->SetMoves(shownMoves_, shownStart_->turn() == eColor_Black, shownMoves_.size());
+}
+
+void GameManager::ShowReason(EndReason reason) {
+  if (!ui.gameEndedPanel) return;
+  if (reason == EndReason::Unknown) {
+    try {
+      reason = EndReasonOf(GameRecords::Make(*shownStart_, shownMoves_, "", "", "").Final());
+    } catch (const std::exception&) {
+      // A shown game that does not replay (a watched game joined late) says no reason.
+    }
+  }
+  ui.gameEndedPanel->SetReason(EndReasonTerm(reason));
+}
+
+void GameManager::OnPieceWithoutMoves() {
+  if (!ui.marks || turnMoves_.empty() || !turnMoves_.front().appetite()) return;
+  std::vector<Block> squares;
+  for (const Move& m : turnMoves_)
+    if (std::find(squares.begin(), squares.end(), m.start) == squares.end()) squares.push_back(m.start);
+  ui.marks->ShowMustCapture(squares);
+}
+
 void GameManager::CleanUp() {
   if (cleanedUp_) return;
   cleanedUp_ = true;
+  if (subscribed_) {
+    UIEvents::Game::PieceWithoutMovesSelected().Unsubscribe(this, &GameManager::OnPieceWithoutMoves);
+    subscribed_ = false;
+  }
   players.white->CleanUp();
   players.black->CleanUp();
   if (gameView) gameView->CleanUp();

@@ -3,7 +3,11 @@
 // anything animates, so the board always follows the order in which things happened.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <future>
+#include <string>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -14,6 +18,7 @@
 #include "game/GameView.h"
 #include "game/Players.h"
 #include "game/Presentation.h"
+#include "rules/Pdn.h"
 
 class GameManager {
  public:
@@ -42,12 +47,24 @@ class GameManager {
 
   // Queued, so the view's undo runs after every earlier event has been shown.
   void Undo();
+  // The strongest move the level-4 bot finds in half a second, marked on the board
+  // (single-player, on the player's turn); counted in the game's record.
+  void Hint();
   void OfferDraw();
   void Surrender();
   void RequestRematch();
   void Quit();
   // When the game scene goes: white, black, then the view. Only the first call acts.
   void CleanUp();
+
+  // The game as shown so far: its start and the moves since (undone ones taken off).
+  const GameState& shownStart() const { return *shownStart_; }
+  const std::vector<Move>& shownMoves() const { return shownMoves_; }
+  // The record of the game as shown, with the players' names and the given result.
+  GameRecord Record(const std::string& result) const;
+  // The finished game's record, and the file it was written to, once the game ended.
+  const std::optional<GameRecord>& finishedRecord() const { return finishedRecord_; }
+  const std::optional<std::filesystem::path>& recordFile() const { return recordFile_; }
 
   const Environment environment;
   const GameContext gameContext;
@@ -70,6 +87,21 @@ class GameManager {
   std::unique_ptr<GameView> MakeView();
   // Leaves for the menu; holds nothing of this manager (dialogs may run it later).
   std::function<void()> QuitAction() const;
+  // The last-move mark and the move list after the shown moves changed.
+  void ShowMoves();
+  // Writes the finished game's record once.
+  void StoreRecord(const std::string& result);
+  void OnPieceWithoutMoves();
+  void ShowReason(EndReason reason);
+
+  std::optional<GameState> shownStart_;
+  std::vector<Move> shownMoves_;
+  std::vector<Move> turnMoves_;  // the legal moves of the open turn
+  std::optional<GameRecord> finishedRecord_;
+  std::optional<std::filesystem::path> recordFile_;
+  bool subscribed_ = false;
+  std::future<std::optional<Move>> hint_;
+  std::vector<Move> hintFor_;  // the turn the hint was asked in
 
   bool cleanedUp_ = false;
 };

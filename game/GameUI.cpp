@@ -9,4 +9,5 @@ GameUI::GameUI(const engine::Engine* scene) : scene_(scene) {
   tiles = Find<ITileSpritePool>();
   music = Find<IGameMusic>();
   dialogs = Find<IGameDialogs>();
+  marks = Find<IBoardMarks>();
 }

@@ -15,6 +15,7 @@ struct GameUI {
   ITileSpritePool* tiles = nullptr;
   IGameMusic* music = nullptr;
   IGameDialogs* dialogs = nullptr;
+  IBoardMarks* marks = nullptr;
 
   GameUI() = default;
   // Every part looked up in `scene` (inactive objects too: panels start hidden).

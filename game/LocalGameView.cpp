@@ -10,44 +10,83 @@
 
 LocalGameView::LocalGameView(GameContext context, GameEventQueue& queue)
     : gameContext(std::move(context)), gameState(gameContext.state), eventQueue(queue) {
-  GameData::AttachToGameState();
+  if (gameContext.history) {
+    GameState at = gameContext.history->start;
+    for (const Move& move : gameContext.history->moves) {
+      const bool promotes = PlayedMove::Promotes(at, move);
+      GameState next = at.Apply(move);
+      undoStack.push_back(UndoFrame{move, promotes, std::move(at)});
+      at = std::move(next);
+    }
+    hints = gameContext.history->hints;
+  }
   eventQueue.Enqueue<GameEvents::GameReady>(gameState);
-  eventQueue.Enqueue<GameEvents::Reload>(gameState);
+  eventQueue.Enqueue<GameEvents::Reload>(gameState, History());
   eventQueue.Enqueue<GameEvents::NewTurn>(gameState);
+  // The button starts off; a continued game may have something to take back at once.
+  if (!undoStack.empty()) AnnounceUndo();
 }
 
-LocalGameView::~LocalGameView() { GameData::DetachFromGameState(); }
+LocalGameView::~LocalGameView() = default;
 
 bool LocalGameView::singlePlayer() const { return (gameState.mode().gameType & eGameType_Single) != 0; }
 
+GameContext::History LocalGameView::History() const {
+  GameContext::History history{undoStack.empty() ? gameState : undoStack.front().state, {}, hints};
+  for (const UndoFrame& frame : undoStack) history.moves.push_back(frame.move);
+  return history;
+}
+
+void LocalGameView::CountHint() {
+  ++hints;
+  if (!over()) Save();
+}
+
+void LocalGameView::Save() const { GameData::Save(gameState, History()); }
+
+void LocalGameView::AnnounceUndo() const {
+  // Undo is offered on the player's own turn once a move of each side can be taken back.
+  const bool undoable = !over() && canUndo() && (!singlePlayer() || gameState.turn() == gameState.mode().color);
+  eventQueue.Enqueue<GameEvents::Invoke>([undoable] { UIEvents::Game::UndoStateChanged().Trigger(undoable); });
+}
+
 void LocalGameView::ProcessMove(const Move& move) {
+  if (over()) {
+    G::Log().Debug("Move refused: the game is over");
+    return;
+  }
   GameState before = gameState;
   // Refused before anything changes when illegal, so the stack stays in step.
   const bool promotes = PlayedMove::Apply(gameState, move, eventQueue);
   undoStack.push_back(UndoFrame{move, promotes, std::move(before)});
 
   if (gameState.status() != eGameStatus_Running) {
-    if (singlePlayer()) GameData::Process(gameState);
     const char* text = gameState.status() == eGameStatus_Tie       ? "draw"
                        : gameState.turn() == gameState.mode().color ? "lost"
                                                                     : "won";
-    QXNetwork::GameResult result;
-    result.rawStatus = text;
-    result.coinsDelta = 0;
-    result.ratingDelta = 0;
-    result.rematchAvailable = true;
-    eventQueue.Enqueue<GameEvents::GameEnded>(std::move(result), gameContext);
+    End(text, EndReasonOf(gameState));
     return;
   }
+  Save();
   eventQueue.Enqueue<GameEvents::NewTurn>(gameState);
-  // Undo is offered on the player's own turn once a move of each side can be taken back.
-  const bool undoable = canUndo() && (!singlePlayer() || gameState.turn() == gameState.mode().color);
-  eventQueue.Enqueue<GameEvents::Invoke>([undoable] { UIEvents::Game::UndoStateChanged().Trigger(undoable); });
+  AnnounceUndo();
+}
+
+void LocalGameView::End(const char* status, EndReason reason) {
+  ended_ = true;
+  GameData::Process(gameState);
+  QXNetwork::GameResult result;
+  result.rawStatus = status;
+  result.coinsDelta = 0;
+  result.ratingDelta = 0;
+  result.rematchAvailable = true;
+  eventQueue.Enqueue<GameEvents::GameEnded>(std::move(result), gameContext, reason);
+  eventQueue.Enqueue<GameEvents::Invoke>([] { UIEvents::Game::UndoStateChanged().Trigger(false); });
 }
 
 void LocalGameView::Undo() {
   if (!canUndo()) return;
-  if (gameState.status() != eGameStatus_Running) {
+  if (over()) {
     G::Log().Debug("Undo refused: the game is over");
     return;
   }
@@ -60,18 +99,28 @@ void LocalGameView::Undo() {
   UndoFrame older = std::move(undoStack.back());
   undoStack.pop_back();
   gameState = older.state;
+  Save();
 
   eventQueue.Enqueue<GameEvents::Undo>(std::move(recent));
   eventQueue.Enqueue<GameEvents::Undo>(std::move(older));
   eventQueue.Enqueue<GameEvents::NewTurn>(gameState);
-  eventQueue.Enqueue<GameEvents::Invoke>([] { UIEvents::Game::UndoStateChanged().Trigger(true); });
   // The button stays off until the undo has been shown.
   UIEvents::Game::UndoStateChanged().Trigger(false);
+  AnnounceUndo();
 }
 
-void LocalGameView::OfferDraw() { throw NotSupportedError("Can't offer draw in local games"); }
+void LocalGameView::OfferDraw() {
+  if (singlePlayer()) throw NotSupportedError("The bot takes no draw offers");
+  if (over()) return;
+  End("draw", EndReason::Agreement);
+}
 
-void LocalGameView::Surrender() { throw NotImplementedError("Maybe implement surrender one day..."); }
+void LocalGameView::Surrender() {
+  if (over()) return;
+  // Single-player: the person gives up. Two players: the side to move does.
+  const eColor loser = singlePlayer() ? gameState.mode().color : gameState.turn();
+  End(loser == gameState.mode().color ? "lost" : "won", EndReason::Resignation);
+}
 
 void LocalGameView::AttemptRematch() {
   eventQueue.Enqueue<GameEvents::Rematch>(GameContext(gameState.mode()));

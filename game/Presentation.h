@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/records/GameResult.h"
@@ -83,9 +84,34 @@ class IForegroundCanvas {
 class IGameEndedPanel {
  public:
   virtual ~IGameEndedPanel() = default;
+  // Why the game ended (an EndReason's term); empty: nothing said. Set before Config.
+  virtual void SetReason(std::string_view term) = 0;
   virtual void Config(const QXNetwork::GameResult& result, const Players& players) = 0;
   virtual void Config(QXNetwork::SimpleGameResult result, const Players& players) = 0;
   virtual void TransitionIn() = 0;
+};
+
+// Marks on the squares besides the path walk: the last move, the pieces that must capture,
+// a suggested move.
+class IBoardMarks {
+ public:
+  virtual ~IBoardMarks() = default;
+  // The move's start and landing squares and the squares of the pieces it took; none: clear.
+  virtual void ShowLastMove(const std::optional<Move>& move) = 0;
+  // The squares of the pieces that can capture, and the line that says capturing is
+  // compulsory; empty: clear both.
+  virtual void ShowMustCapture(const std::vector<Block>& squares) = 0;
+  // A suggested move's squares; none: clear.
+  virtual void ShowHint(const std::optional<Move>& move) = 0;
+};
+
+// The moves of a game in notation, one row per full move.
+class IMoveList {
+ public:
+  virtual ~IMoveList() = default;
+  // `blackFirst`: the game started with Black to move. `current`: the number of moves
+  // played up to the position shown (0: the start); its move is highlighted.
+  virtual void SetMoves(const std::vector<Move>& moves, bool blackFirst, std::size_t current) = 0;
 };
 
 // Makes the piece layer of a game (its pieces come from this factory's template).

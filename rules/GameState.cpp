@@ -12,11 +12,6 @@
 
 namespace {
 
-GameState::SavedGameHooks& Hooks() {
-  static GameState::SavedGameHooks hooks;
-  return hooks;
-}
-
 [[noreturn]] void Malformed(const char* what, const std::string& detail) {
   throw std::invalid_argument(std::string(what) + ": " + detail);
 }
@@ -110,8 +105,6 @@ void to_json(nlohmann::json& json, const GameState::Serialized& serialized) { js
 void from_json(const nlohmann::json& json, GameState::Serialized& serialized) {
   serialized = GameState::Serialized::FromJson(json);
 }
-
-void GameState::SetSavedGameHooks(SavedGameHooks hooks) { Hooks() = std::move(hooks); }
 
 std::shared_ptr<const ZKGameState> GameState::Own(ZKGameState* record) {
   return std::shared_ptr<const ZKGameState>(
@@ -207,16 +200,6 @@ GameState GameState::Apply(const Move& move) const {
   ZKError err = ZK_OK;
   std::shared_ptr<const ZKGameState> next = Own(Checked(ZKGameState_copy(state_.get(), &err), err));
   ThrowIfZKError(ZKGameState_applyMove(const_cast<ZKGameState*>(next.get()), logic.get()));
-
-  // The saved game lags one move behind: it gets the position the move was made on.
-  if ((mode().gameType & eGameType_Single) != 0) {
-    const SavedGameHooks& hooks = Hooks();
-    if (status() == eGameStatus_Running) {
-      if (hooks.save) hooks.save(*this);
-    } else if (hooks.process) {
-      hooks.process(*this);
-    }
-  }
   return GameState(std::move(next));
 }
 

@@ -42,14 +42,6 @@ class GameState {
   // The bot entry the position asks for its move; the engine's by default.
   using BotFunction = std::function<ZKMove*(const ZKBoard*, int32_t difficulty, eColor side, ZKError*)>;
 
-  // The saved-game store Apply reports to in single-player games: `save` gets a running
-  // position, `process` a finished one. Unset parts are skipped.
-  struct SavedGameHooks {
-    std::function<void(const GameState&)> save;
-    std::function<void(const GameState&)> process;
-  };
-  static void SetSavedGameHooks(SavedGameHooks hooks);
-
   // An owned copy of `record` (ZKGameState_copy); ZepLogicError when the engine refuses it.
   explicit GameState(const ZKGameState& record);
   // A new game in `mode` (ZKGameState_new); ZepLogicError when the engine refuses it.

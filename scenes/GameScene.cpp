@@ -6,12 +6,14 @@
 #include "app/AppManager.h"
 #include "app/GameSceneLoader.h"
 #include "board/BoardScene.h"
+#include "engine/ui/Canvas.h"
 #include "board/ForegroundCanvas.h"
 #include "board/panels/RunningGame.h"
 #include "engine/Engine.h"
 #include "game/GameManager.h"
 #include "scenes/GameSceneParts.h"
 #include "scenes/ScriptAutoplay.h"
+#include "theme/ThemeCanvasStyle.h"
 #include "theme/ThemeManager.h"
 #include "ui/bindings/UIHelper.h"
 
@@ -54,6 +56,7 @@ GameLook CurrentGameLook() {
 
 void BuildGameScene(engine::Engine& e) {
   BoardScene board = BoardScene::Build(e, CurrentGameLook());
+  board.overlay->object().AddComponent<ThemeCanvasStyle>();
   board.versus->rankIcon = [](int rating) { return UIHelper::GetRank(rating).value_or(""); };
   // The panels act on the manager running at the time of a press, never a gone one.
   BuildGameCanvas(e, std::make_unique<RunningGameManager>([]() -> GameManager* {

@@ -4,8 +4,12 @@
 #include <memory>
 #include <utility>
 
+#include "app/AppManager.h"
 #include "board/panels/GameEndedPanel.h"
+#include "game/GameManager.h"
+#include "scenes/ReviewScene.h"
 #include "board/panels/GameSidepanel.h"
+#include "board/panels/MoveList.h"
 #include "board/panels/NetworkLostPanel.h"
 #include "board/panels/RematchPanel.h"
 #include "board/panels/RunningGame.h"
@@ -83,6 +87,7 @@ engine::Object& BuildSceneSidepanel(engine::Object& parent, IRunningGame* game) 
     panel->rankIcon = [](int rating) { return UIHelper::GetRank(rating).value_or(""); };
     AttachTurnClock(root, *panel);
   }
+  if (engine::Object* slot = root.Find("MoveListSlot")) BuildMoveList(*slot);
   return root;
 }
 
@@ -93,7 +98,12 @@ void BuildGameCanvas(engine::Engine& engine, std::unique_ptr<IRunningGame> runni
   IRunningGame* game = root.AddComponent<RunningGameHolder>(std::move(running)).game();
 
   // The end panel waits hidden over the board; the side menu sits right of it.
-  BuildGameEndedPanel(root);
+  engine::Object& ended = BuildGameEndedPanel(root);
+  if (auto* panel = ended.GetComponent<GameEndedPanel>())
+    panel->reviewAction = [] {
+      AppManager* app = AppManager::Published();
+      if (app && app->game && app->game->finishedRecord()) OpenReview({app->game->finishedRecord(), std::nullopt});
+    };
   ui::Widget& side = ui::MakeContainer(root, "GameSidemenu");
   side.anchorMin = {0.6927f, 0};
   side.anchorMax = {1, 1};

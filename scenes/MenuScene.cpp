@@ -4,6 +4,7 @@
 
 #include "app/AppManager.h"
 #include "app/G.h"
+#include "app/log/Logger.h"
 #include "app/MenuSceneLoader.h"
 #include "app/SplashSceneLoader.h"
 #include "engine/Engine.h"
@@ -13,6 +14,7 @@
 #include "game/GameContext.h"
 #include "game/GameData.h"
 #include "net/sync/VideoAdsManager.h"
+#include "scenes/ReviewScene.h"
 #include "scenes/ScreenHooks.h"
 #include "theme/ThemeCanvasStyle.h"
 #include "theme/ThemeSpriteColorBinding.h"
@@ -55,9 +57,17 @@ void BindSingleplayer(SingleplayerPanel& panel) {
   panel.hasSavedGame = [] { return GameData::HasSavedGame(); };
   panel.processSavedGame = [] { GameData::ProcessSavedGame(); };
   panel.startNewGame = [](const ZKGameMode& mode) { StartGame(GameContext(mode)); };
+  panel.openPastGames = [] { OpenReview({}); };
   panel.continueSavedGame = [] {
     if (!GameData::HasSavedGame()) return false;
-    std::optional<GameContext> context = GameData::Load();
+    std::optional<GameContext> context;
+    try {
+      context = GameData::Load();
+    } catch (const std::exception& e) {
+      // Unreadable: dropped, so the button goes instead of failing on every press.
+      G::Log().Warn(std::string("Saved game cannot be continued: ") + e.what());
+      GameData::DeleteSavedGame();
+    }
     if (!context) return false;
     StartGame(*context);
     return true;

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/ReviewScene.h"
 
 namespace {
 
@@ -24,4 +25,5 @@ void RegisterScenes(engine::Engine& engine) {
   engine.RegisterScene("SplashScene", BuildSplash);
   engine.RegisterScene("MenuScene", BuildMenu);
   engine.RegisterScene("GameScene", BuildGame);
+  engine.RegisterScene("ReviewScene", BuildReviewScene);
 }

@@ -20,6 +20,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/Sprites.h"
 #include "scenes/Composition.h"
+#include "scenes/ReviewScene.h"
 #include "scenes/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -79,7 +80,15 @@ int main(int argc, char** argv) {
     engine.Repeat(0, [&] { player.Update(engine.time().unscaledDeltaTime); });
     RegisterScenes(engine);
     AppManager::Prepare(Compose(*preferences));
-    engine.LoadScene("SplashScene");
+    if (options.exportPdn) {
+      status = ExportLastGame(*options.exportPdn, std::cerr);
+      engine.Quit();
+    } else if (options.review) {
+      SetReviewRequest({std::nullopt, std::filesystem::path(*options.review)});
+      engine.LoadScene("ReviewScene");
+    } else {
+      engine.LoadScene("SplashScene");
+    }
     engine::ScriptRunner* runner = nullptr;
     if (!options.script.empty()) {
       engine::Object& holder = engine.CreateObject("ScriptRunner");
@@ -91,7 +100,7 @@ int main(int argc, char** argv) {
         status = 2;
       }
     }
-    if (status == 0) {
+    if (status == 0 && !options.exportPdn) {
       if (options.quitAfterMs) engine.Repeat(static_cast<double>(*options.quitAfterMs) / 1000.0, [&] { engine.Quit(); });
       engine.Run(options.frames);
       if (runner) status = runner->exitCode();

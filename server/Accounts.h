@@ -58,6 +58,7 @@ class Accounts {
   bool SetPasswordHash(AccountId id, const std::string& hash) { return store_.SetPasswordHash(id, hash); }
   // The device of `tokenHash` plays as `to` from its next connection on; its sockets are told.
   bool SignIn(const std::string& tokenHash, AccountId to);
+  bool UsernameTaken(AccountId self, const std::string& name) { return store_.UsernameTaken(self, name); }
   // Takes the places again and pushes the board when any place moved, or always after a
   // game changed ratings (the board shows them even when every place stays).
   bool                       RefreshLeaderboard(bool ratingsChanged = false);

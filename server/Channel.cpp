@@ -7,8 +7,8 @@ namespace server {
 ChannelOutlet::ChannelOutlet(PhoenixSocket* socket, std::string topic, Json joinRef)
     : socket_(socket), topic_(std::move(topic)), joinRef_(std::move(joinRef)) {}
 
-void ChannelOutlet::Push(const std::string& event, Json payload) {
-  if (socket_) socket_->PushFrom(*this, event, std::move(payload));
+void ChannelOutlet::Push(const std::string& event, Json payload, Delivery delivery) {
+  if (socket_) socket_->PushFrom(*this, event, std::move(payload), delivery);
 }
 
 void ChannelRegistry::Register(std::string prefix, ChannelFactory factory) {

@@ -19,12 +19,16 @@ struct SocketIdentity {
   std::int64_t accountId = 0;
 };
 
+// How a push travels to a socket whose reader falls behind: frames that decide a game always
+// go (the socket is closed when even those pile up); chat, lists and counts are dropped first.
+enum class Delivery { Always, IfRoom };
+
 // A channel's way back to its socket. It outlives neither: once the channel is left or the
 // socket is gone, pushes are dropped, so holders never need to know which happened first.
 class ChannelOutlet {
  public:
   ChannelOutlet(PhoenixSocket* socket, std::string topic, Json joinRef);
-  void               Push(const std::string& event, Json payload);
+  void               Push(const std::string& event, Json payload, Delivery delivery = Delivery::Always);
   bool               open() const { return socket_ != nullptr; }
   const std::string& topic() const { return topic_; }
 

@@ -90,11 +90,11 @@ void GlobalChannel::PushProfile() {
   if (auto profile = hub_.accounts_.Profile(id_)) outlet_->Push("on_profile_data", QXNetwork::ToJson(QXNetwork::ProfileResponse{*profile}));
 }
 
-void GlobalChannel::PushLeaderboard() { outlet_->Push("on_leaderboard", QXNetwork::ToJson(hub_.accounts_.Leaderboard(id_))); }
+void GlobalChannel::PushLeaderboard() { outlet_->Push("on_leaderboard", QXNetwork::ToJson(hub_.accounts_.Leaderboard(id_)), Delivery::IfRoom); }
 
 Json GlobalChannel::HandleIn(const std::string& event, const Json& payload) {
   if (event == "metrics") {
-    outlet_->Push("on_metrics", QXNetwork::ToJson(hub_.Metrics()));
+    outlet_->Push("on_metrics", QXNetwork::ToJson(hub_.Metrics()), Delivery::IfRoom);
     return OkReply();
   }
   if (event == "claim_daily_reward") return OkReply({{"coins", hub_.accounts_.ClaimDailyReward(id_)}});

@@ -3,6 +3,7 @@
 #include "server/Log.h"
 #include "server/Url.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace server {
@@ -35,10 +36,22 @@ Offload InlineUnlessGiven(Offload offload) {
     then();
   };
 }
+
+// A refusal when `peer` has used up `limit`, else nothing. A peer whose address is unknown
+// has already gone.
+std::optional<HttpResponse> Limited(RateLimiter& limit, const std::string& peer, const char* what) {
+  if (peer.empty() || limit.TryTake(peer)) return std::nullopt;
+  std::int64_t waitS = std::max<std::int64_t>(1, (std::min<std::int64_t>(limit.WaitMs(peer), 86'400'000) + 999) / 1000);
+  Log(LogLevel::Info, std::string("too many ") + what + " from " + peer);
+  HttpResponse r = JsonError(429, std::string("too many ") + what + ", try again later");
+  r.headers.emplace_back("Retry-After", std::to_string(waitS));
+  return r;
+}
 }  // namespace
 
 HttpApi::HttpApi(Accounts& accounts, const Scheduler& clock, const engine::Localization& texts, Offload offload)
-    : accounts_(accounts), portal_(accounts, clock, texts, InlineUnlessGiven(std::move(offload))) {}
+    : accounts_(accounts), guests_(clock, PerHour(accounts.settings().guestsPerAddressPerHour)),
+      portal_(accounts, clock, texts, InlineUnlessGiven(std::move(offload))) {}
 
 HttpResponse JsonResponse(int status, const Json& body) {
   HttpResponse r;
@@ -67,13 +80,17 @@ void HttpApi::Handle(const HttpRequest& request, std::function<void(HttpResponse
       done(JsonError(404, "not found"));
     }
   } catch (const std::exception& e) {
+    // Nearly always the store (a full disk, a damaged file): worth trying again later.
     Log(LogLevel::Error, std::string("http handler failed: ") + e.what());
-    done(JsonError(500, "internal error"));
+    HttpResponse r = JsonError(503, "the server cannot do this now, try again later");
+    r.headers.emplace_back("Retry-After", "30");
+    done(std::move(r));
   }
 }
 
 HttpResponse HttpApi::GuestGenerate(const HttpRequest& request) {
   if (!ParseObject(request.body)) return JsonError(400, "body must be a JSON object");
+  if (auto refused = Limited(guests_, request.peer, "guest accounts")) return *refused;
   IssuedToken issued = accounts_.CreateGuest();
   Log(LogLevel::Info, "guest account " + std::to_string(issued.id) + " created");
   return JsonResponse(200, {{"device_token", issued.token}});

@@ -3,8 +3,10 @@
 #include "server/Accounts.h"
 #include "server/HttpMessage.h"
 #include "server/PortalApi.h"
+#include "server/RateLimit.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace server {
@@ -24,8 +26,9 @@ class HttpApi {
   HttpResponse GuestGenerate(const HttpRequest& request);
   HttpResponse GuestVerify(const HttpRequest& request);
 
-  Accounts& accounts_;
-  PortalApi portal_;
+  Accounts&   accounts_;
+  RateLimiter guests_;  // guest accounts created, per address
+  PortalApi   portal_;
 };
 
 }  // namespace server

@@ -14,9 +14,9 @@ struct HttpRequest {
   std::string method;  // upper case, as sent
   std::string target;  // path and query
   std::string body;
-  std::string cookie;          // the Cookie header, as sent
-  std::string acceptLanguage;  // the Accept-Language header, as sent
-  std::string peer;            // the client's address
+  std::string cookie         = {};  // the Cookie header, as sent
+  std::string acceptLanguage = {};  // the Accept-Language header, as sent
+  std::string peer           = {};  // the client's address, for limits per address; empty when unknown
 };
 
 struct HttpResponse {

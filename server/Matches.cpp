@@ -73,8 +73,8 @@ class Match : public std::enable_shared_from_this<Match> {
   void Apply(const ZKMove& move);
   // winner: seat index, or -1 for a draw; `scored` false for a game that ends as no contest.
   void End(int winner, const std::string& why, bool scored = true);
-  void PushSeat(int seat, const std::string& event, const Json& payload);
-  void PushBoth(const std::string& event, const Json& payload);
+  void PushSeat(int seat, const std::string& event, const Json& payload, Delivery delivery = Delivery::Always);
+  void PushBoth(const std::string& event, const Json& payload, Delivery delivery = Delivery::Always);
   void MaybeForget();
 
   Matches&            hub_;
@@ -249,11 +249,12 @@ void Match::Apply(const ZKMove& move) {
 
 void Match::StartTurn() {
   const int toMove = SeatOf(ZKGameState_turnColor(&state_));
-  if (timeLimitS_ > 0)
-    turnTimer_.Start(Millis(1000LL * timeLimitS_), [this, toMove] {
-      auto keep = shared_from_this();
-      if (!ended_) End(1 - toMove, "time");
-    });
+  // Without a time limit the side that stops moving still loses, after a long while.
+  const bool timed = timeLimitS_ > 0;
+  turnTimer_.Start(Millis(1000LL * (timed ? timeLimitS_ : hub_.accounts_.settings().inactiveTurnS)), [this, toMove, timed] {
+    auto keep = shared_from_this();
+    if (!ended_) End(1 - toMove, timed ? "time" : "inactive");
+  });
   if (!seats_[toMove].human()) BotTurn();
 }
 
@@ -294,12 +295,18 @@ Json Match::ChatLine(int seat, const Json& payload) {
   if (text.empty()) return ErrorReply(BackendDomain, "empty message");
   if (CodePoints(text) > static_cast<std::size_t>(hub_.accounts_.settings().maxChatLength))
     return ErrorReply(BackendDomain, "message too long");
-  if (HasLayoutControls(text)) return ErrorReply(BackendDomain, "message has control characters");
+  if (auto problem = ShownTextProblem(text)) return ErrorReply(BackendDomain, "message " + std::string(*problem));
+  const std::string who = std::to_string(seats_[seat].id);
+  if (!hub_.chat_.TryTake(who)) {
+    std::int64_t waitMs = hub_.chat_.WaitMs(who);
+    return ErrorReply(BackendDomain, "too many messages, wait " + std::to_string((waitMs + 999) / 1000) + " s",
+                      {{"retry_after_ms", waitMs}});
+  }
   QXNetwork::ChatEntry entry;
   entry.Chat.Message   = std::move(text);
   entry.Chat.Timestamp = QXNetwork::DateTime{std::chrono::sys_seconds(std::chrono::seconds(hub_.accounts_.now()))};
   entry.Player         = seats_[seat].player;  // from the socket's seat, never from the payload
-  PushBoth("on_chat", QXNetwork::ToJson(entry));
+  PushBoth("on_chat", QXNetwork::ToJson(entry), Delivery::IfRoom);
   return OkReply();
 }
 
@@ -340,7 +347,12 @@ void Match::End(int winner, const std::string& why, bool scored) {
   std::array<std::optional<Glicko>, 2> before{}, after{};
   const bool rated = scored && kind_ == GameKind::Ranked && seats_[0].human() && seats_[1].human();
   if (rated) {
-    for (int i = 0; i < 2; ++i) before[i] = hub_.accounts_.Rating(seats_[i].id);
+    try {
+      for (int i = 0; i < 2; ++i) before[i] = hub_.accounts_.Rating(seats_[i].id);
+    } catch (const std::exception& e) {
+      Log(LogLevel::Error, "ratings of game " + game_.id.value_or("") + " unreadable, it ends unrated: " + e.what());
+      before = {};
+    }
     if (before[0] && before[1])
       for (int i = 0; i < 2; ++i) {
         double score = winner < 0 ? 0.5 : winner == i ? 1.0 : 0.0;
@@ -363,7 +375,7 @@ void Match::End(int winner, const std::string& why, bool scored) {
     r.ratingDelta = after[i] && before[i] ? static_cast<int>(std::lround(after[i]->rating) - std::lround(before[i]->rating)) : 0;
     r.rematchAvailable = scored && seats_[1 - i].present() && seats_[i].present();
   }
-  if (!hub_.accounts_.SettleGame(*game_.id, settle, why)) Log(LogLevel::Error, "a finished game was already settled");
+  hub_.Settle(*game_.id, std::move(settle), why);
   rematchDone_ = !results[0].rematchAvailable || !results[1].rematchAvailable;
   for (int i = 0; i < 2; ++i) {
     seats_[i].result = results[i];
@@ -383,20 +395,21 @@ void Match::End(int winner, const std::string& why, bool scored) {
   MaybeForget();
 }
 
-void Match::PushSeat(int seat, const std::string& event, const Json& payload) {
+void Match::PushSeat(int seat, const std::string& event, const Json& payload, Delivery delivery) {
   // Copied: a push may fail a socket, which drops its channels.
   std::vector<MatchChannel*> targets(seats_[seat].channels.begin(), seats_[seat].channels.end());
   for (MatchChannel* c : targets)
-    if (seats_[seat].channels.count(c)) c->outlet().Push(event, payload);
+    if (seats_[seat].channels.count(c)) c->outlet().Push(event, payload, delivery);
 }
 
-void Match::PushBoth(const std::string& event, const Json& payload) {
-  PushSeat(0, event, payload);
-  PushSeat(1, event, payload);
+void Match::PushBoth(const std::string& event, const Json& payload, Delivery delivery) {
+  PushSeat(0, event, payload, delivery);
+  PushSeat(1, event, payload, delivery);
 }
 
 Matches::Matches(Accounts& accounts, ChannelRegistry& registry, Scheduler& scheduler, ServerBot& bot)
-    : accounts_(accounts), scheduler_(scheduler), bot_(bot) {
+    : accounts_(accounts), scheduler_(scheduler), bot_(bot),
+      chat_(scheduler, RateRule{static_cast<double>(accounts.settings().chatBurst), accounts.settings().chatLinesPerMinute / 60.0}) {
   registry.Register(kPrefix, [this](const JoinRequest& request) { return Join(request); });
 }
 
@@ -434,9 +447,40 @@ int Matches::SettleInterrupted() {
   for (const RunningGame& g : accounts_.RunningGames()) {
     std::vector<SeatSettlement> refund{{g.white, g.cost, std::nullopt, false, false},
                                        {g.black, g.cost, std::nullopt, false, false}};
-    if (accounts_.SettleGame(g.id, refund, "interrupted")) ++settled;
+    if (!accounts_.SettleGame(g.id, refund, "interrupted")) continue;
+    ++settled;
+    Log(LogLevel::Info, "game " + g.id + " left open by the last run ends as no contest; " + std::to_string(g.cost) +
+                            " coins back to each player");
   }
   return settled;
+}
+
+// The result stands for the players at once; the store gets it as soon as it takes writes
+// again. A restart before that refunds the game, as for any game left open.
+void Matches::Settle(const std::string& gameId, std::vector<SeatSettlement> seats, const std::string& why) {
+  try {
+    if (!accounts_.SettleGame(gameId, seats, why)) Log(LogLevel::Error, "game " + gameId + " was already settled");
+    else Log(LogLevel::Info, "game " + gameId + " settled: " + why);
+  } catch (const std::exception& e) {
+    Log(LogLevel::Error, "settling game " + gameId + " failed, retrying: " + e.what());
+    unsettled_.push_back(Unsettled{gameId, std::move(seats), why});
+    if (!settleRetry_.pending()) settleRetry_.Start(kSettleRetry, [this] { RetrySettlements(); });
+  }
+}
+
+void Matches::RetrySettlements() {
+  while (!unsettled_.empty()) {
+    Unsettled& u = unsettled_.front();
+    try {
+      accounts_.SettleGame(u.gameId, u.seats, u.why);
+      Log(LogLevel::Info, "game " + u.gameId + " settled after the store came back");
+    } catch (const std::exception& e) {
+      Log(LogLevel::Error, "settling game " + u.gameId + " failed again: " + e.what());
+      settleRetry_.Start(kSettleRetry, [this] { RetrySettlements(); });
+      return;
+    }
+    unsettled_.pop_front();
+  }
 }
 
 void Matches::Remove(const std::string& gameId) {

@@ -4,11 +4,13 @@
 // disconnects, results (coins, Glicko-2 ratings, statistics) and rematches live here.
 #include "server/Accounts.h"
 #include "server/Channel.h"
+#include "server/RateLimit.h"
 #include "server/Scheduler.h"
 #include "server/ServerBot.h"
 
 #include "net/records/Game.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +60,15 @@ class Matches {
   friend class Match;
   JoinOutcome Join(const JoinRequest& request);
   int         CostOf(GameKind kind) const;
+  void        Settle(const std::string& gameId, std::vector<SeatSettlement> seats, const std::string& why);
+  void        RetrySettlements();
+
+  struct Unsettled {
+    std::string                 gameId;
+    std::vector<SeatSettlement> seats;
+    std::string                 why;
+  };
+  static constexpr Millis kSettleRetry{5000};
   void        Remove(const std::string& gameId);
 
   Accounts&                                      accounts_;
@@ -66,6 +77,9 @@ class Matches {
   MatchObserver*                                 observer_ = nullptr;
   std::map<std::string, std::shared_ptr<Match>>  games_;
   std::vector<std::string>                       order_;  // ids by start
+  RateLimiter                                    chat_;   // lines per account, across its games
+  std::deque<Unsettled>                          unsettled_;  // results the store refused
+  Timer                                          settleRetry_{scheduler_};
 };
 
 }  // namespace server

@@ -9,6 +9,9 @@ const std::string kPhoenixTopic = "phoenix";
 PhoenixSocket::PhoenixSocket(ChannelRegistry& registry, SocketIdentity who, SocketLimits limits, SendFn send)
     : registry_(registry), who_(who), limits_(limits), send_(std::move(send)) {}
 
+PhoenixSocket::PhoenixSocket(ChannelRegistry& registry, SocketIdentity who, SocketLimits limits, PlainSendFn send)
+    : PhoenixSocket(registry, who, limits, [send = std::move(send)](std::string text, Delivery) { send(std::move(text)); }) {}
+
 PhoenixSocket::~PhoenixSocket() { HandleClosed(); }
 
 void PhoenixSocket::HandleClosed() {
@@ -27,12 +30,12 @@ void PhoenixSocket::HandleText(std::string_view text) {
     Reply(decoded.frame, ReasonReply(FrameErrorName(decoded.error)));
   }
   if (--dispatching_ == 0) {
-    std::vector<Frame> pending;
+    std::vector<std::pair<Frame, Delivery>> pending;
     pending.swap(deferred_);
-    for (auto& frame : pending) {
+    for (auto& [frame, delivery] : pending) {
       // A channel dropped during the same frame takes its waiting pushes with it.
       auto it = channels_.find(frame.topic);
-      if (it != channels_.end() && it->second.joinRef == frame.joinRef) Emit(std::move(frame));
+      if (it != channels_.end() && it->second.joinRef == frame.joinRef) Emit(std::move(frame), delivery);
     }
   }
 }
@@ -124,11 +127,11 @@ void PhoenixSocket::Reply(const Frame& frame, Json reply) {
   // The reply itself goes out at once; only pushes made during the handler wait for it.
   if (!send_) return;
   Frame out{frame.joinRef, frame.ref, frame.topic, "phx_reply", std::move(reply)};
-  send_(EncodeFrame(out));
+  send_(EncodeFrame(out), Delivery::Always);
 }
 
-void PhoenixSocket::Emit(Frame frame) {
-  if (send_) send_(EncodeFrame(frame));
+void PhoenixSocket::Emit(Frame frame, Delivery delivery) {
+  if (send_) send_(EncodeFrame(frame), delivery);
 }
 
 void PhoenixSocket::Drop(std::string topic, const char* event) {  // by value: callers pass map keys
@@ -142,12 +145,12 @@ void PhoenixSocket::Drop(std::string topic, const char* event) {  // by value: c
   joined.channel.reset();
 }
 
-void PhoenixSocket::PushFrom(const ChannelOutlet& outlet, const std::string& event, Json payload) {
+void PhoenixSocket::PushFrom(const ChannelOutlet& outlet, const std::string& event, Json payload, Delivery delivery) {
   Frame frame{outlet.joinRef_, nullptr, outlet.topic_, event, std::move(payload)};
   if (dispatching_ > 0)
-    deferred_.push_back(std::move(frame));
+    deferred_.emplace_back(std::move(frame), delivery);
   else
-    Emit(std::move(frame));
+    Emit(std::move(frame), delivery);
 }
 
 }  // namespace server

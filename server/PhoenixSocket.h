@@ -19,9 +19,11 @@ struct SocketLimits {
 
 class PhoenixSocket {
  public:
-  using SendFn = std::function<void(std::string text)>;
+  using SendFn      = std::function<void(std::string text, Delivery delivery)>;
+  using PlainSendFn = std::function<void(std::string text)>;  // for transports that never drop
 
   PhoenixSocket(ChannelRegistry& registry, SocketIdentity who, SocketLimits limits, SendFn send);
+  PhoenixSocket(ChannelRegistry& registry, SocketIdentity who, SocketLimits limits, PlainSendFn send);
   ~PhoenixSocket();
   PhoenixSocket(const PhoenixSocket&)            = delete;
   PhoenixSocket& operator=(const PhoenixSocket&) = delete;
@@ -47,9 +49,9 @@ class PhoenixSocket {
   void Leave(Frame& frame);
   void Deliver(Frame& frame);
   void Reply(const Frame& frame, Json reply);
-  void Emit(Frame frame);
+  void Emit(Frame frame, Delivery delivery = Delivery::Always);
   void Drop(std::string topic, const char* event);  // removes a channel, optionally telling the client
-  void PushFrom(const ChannelOutlet& outlet, const std::string& event, Json payload);
+  void PushFrom(const ChannelOutlet& outlet, const std::string& event, Json payload, Delivery delivery);
 
   ChannelRegistry&                        registry_;
   SocketIdentity                          who_;
@@ -57,7 +59,7 @@ class PhoenixSocket {
   SendFn                                  send_;
   std::unordered_map<std::string, Joined> channels_;
   int                                     dispatching_ = 0;
-  std::vector<Frame>                      deferred_;
+  std::vector<std::pair<Frame, Delivery>> deferred_;
 };
 
 }  // namespace server

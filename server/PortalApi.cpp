@@ -6,6 +6,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cassert>
+
 namespace server {
 
 using engine::Term;
@@ -60,6 +63,13 @@ std::string Typed(const Params& form, std::string_view key) {
   return IsValidUtf8(value) ? value : std::string();
 }
 
+// 503: the store failed, or too many passwords wait for the hashing pool.
+HttpResponse Busy(const PortalText& text, std::string_view message) {
+  HttpResponse r = HtmlResponse(503, RenderPortalPage(text, text.Get(Term("portal_title_try_later")), text.Get(message)));
+  r.headers.emplace_back("Retry-After", "60");
+  return r;
+}
+
 }  // namespace
 
 struct PortalApi::Visit {
@@ -72,7 +82,8 @@ struct PortalApi::Visit {
 
 PortalApi::PortalApi(Accounts& accounts, const Scheduler& clock, const engine::Localization& texts, Offload offload)
     : accounts_(accounts), texts_(texts), offload_(std::move(offload)), sessions_(clock, std::int64_t{accounts.settings().portalCodeS} * 1000),
-      perAccount_(clock, kPerAccount), perAddress_(clock, kPerAddress) {}
+      perAccount_(clock, kPerAccount), perAddress_(clock, kPerAddress),
+      registrations_(clock, PerHour(accounts.settings().registrationsPerAddressPerHour)) {}
 
 HttpResponse PortalApi::IssueCode(const HttpRequest& request) {
   Json body = Json::parse(request.body, nullptr, /*allow_exceptions=*/false);
@@ -131,6 +142,17 @@ HttpResponse PortalApi::Show(const Visit& visit, PortalView view, int status) {
 
 void PortalApi::Handle(const HttpRequest& request, const Done& done) {
   Params query = ParseParams(SplitTarget(request.target).query);
+  try {
+    Answer(request, query, done);
+  } catch (const std::exception& e) {
+    // Nearly always the store (a full disk, a damaged file): worth trying again later.
+    Log(LogLevel::Error, std::string("portal: ") + e.what());
+    done(Busy(PortalText(texts_, ChoosePortalLanguage(texts_, Param(query, "lang").value_or(""), request.acceptLanguage)),
+              Term("portal_message_try_later")));
+  }
+}
+
+void PortalApi::Answer(const HttpRequest& request, const Params& query, const Done& done) {
   if (request.method == "GET")
     if (auto code = Param(query, "code")) return done(Enter(request, *code));
   auto visit = Resume(request);
@@ -166,9 +188,18 @@ std::optional<std::int64_t> PortalApi::Throttled(const std::string& peer, std::o
   return std::max<std::int64_t>(1, (ms + 59'999) / 60'000);
 }
 
+void PortalApi::OnPool(std::function<void()> work, std::function<void()> then) {
+  ++pending_;
+  offload_(std::move(work), [this, then = std::move(then)] {
+    assert(pending_ > 0);
+    --pending_;
+    then();
+  });
+}
+
 void PortalApi::Hash(std::shared_ptr<std::string> password, std::function<void(const std::string&)> then) {
   auto hash = std::make_shared<std::string>();
-  offload_(
+  OnPool(
       [password, hash] {
         char out[crypto_pwhash_STRBYTES];
         if (crypto_pwhash_str(out, password->data(), password->size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -186,8 +217,7 @@ void Guarded(const PortalText& text, const PortalApi::Done& done, const std::fun
     work();
   } catch (const std::exception& e) {
     Log(LogLevel::Error, std::string("portal: ") + e.what());
-    done(HtmlResponse(500, RenderPortalPage(text, text.Get(Term("portal_title_try_later")),
-                                            text.Get(Term("portal_message_try_later")))));
+    done(Busy(text, Term("portal_message_try_later")));
   }
 }
 
@@ -218,10 +248,30 @@ void PortalApi::Register(const Visit& visit, const Params& form, const Done& don
     error = Term("portal_error_password");
   else if (*password != confirm.text)
     error = Term("portal_error_passwords_differ");
-  if (!error.empty()) {
+  // Hashing is the one slow step: only a form that can succeed gets it.
+  else if (accounts_.UsernameTaken(visit.account, again.username))
+    error = Term("portal_error_username_taken");
+  // A refusal before hashing wipes the password here; Hash wipes it after.
+  auto refuse = [&](HttpResponse r) {
     sodium_memzero(password->data(), password->size());
+    done(std::move(r));
+  };
+  if (!error.empty()) {
     again.error = visit.text.Get(error);
-    return done(Show(visit, again, 400));
+    return refuse(Show(visit, again, 400));
+  }
+  if (PoolFull()) {
+    Log(LogLevel::Warn, "portal: registration refused, too many passwords wait to be hashed");
+    return refuse(Busy(visit.text, Term("portal_message_busy")));
+  }
+  if (!visit.peer.empty() && !registrations_.TryTake(visit.peer)) {
+    Log(LogLevel::Info, "portal: too many registrations from " + visit.peer);
+    std::int64_t ms = std::min<std::int64_t>(registrations_.WaitMs(visit.peer), 86'400'000);
+    again.error     = visit.text.Format(Term("portal_error_too_many_registrations"),
+                                        {std::to_string(std::max<std::int64_t>(1, (ms + 59'999) / 60'000))});
+    HttpResponse r  = Show(visit, again, 429);
+    r.headers.emplace_back("Retry-After", std::to_string(std::max<std::int64_t>(1, (ms + 999) / 1000)));
+    return refuse(std::move(r));
   }
   Hash(password, Answering(visit.text, done, [this, visit, again, done](const std::string& hash) mutable {
          switch (accounts_.Register(visit.account, Registration{again.username, again.email, hash})) {
@@ -244,13 +294,14 @@ void PortalApi::SignIn(const Visit& visit, const Params& form, const Done& done)
   again.form  = PortalForm::SignIn;
   again.login = Typed(form, "login");
   auto password = std::make_shared<SecretText>(SecretText{Param(form, "password").value_or("")});
+  if (PoolFull()) return done(Busy(visit.text, Term("portal_message_busy")));
   std::optional<Login> found = again.login.empty() ? std::nullopt : accounts_.FindLogin(again.login);
   if (auto minutes = Throttled(visit.peer, found ? std::optional<AccountId>(found->id) : std::nullopt)) {
     again.error = visit.text.Format(Term("portal_error_too_many"), {std::to_string(*minutes)});
     return done(Show(visit, again, 429));
   }
   auto ok = std::make_shared<bool>(false);
-  offload_([found, password, ok] { *ok = PasswordMatches(found ? found->passwordHash : DecoyHash(), password->text) && found; },
+  OnPool([found, password, ok] { *ok = PasswordMatches(found ? found->passwordHash : DecoyHash(), password->text) && found; },
            [this, visit, again, found, ok, done]() mutable {
              Guarded(visit.text, done, [&] {
                if (!*ok) {
@@ -279,20 +330,24 @@ void PortalApi::ChangePassword(const Visit& visit, const Params& form, const Don
     error = Term("portal_error_password");
   else if (*password != confirm.text)
     error = Term("portal_error_passwords_differ");
+  auto refuse = [&](HttpResponse r) {
+    sodium_memzero(password->data(), password->size());
+    done(std::move(r));
+  };
   std::optional<Login> login = accounts_.FindLogin(visit.data.username.value_or(""));
-  if (error.empty() && !login) return done(Refused(visit.text));
+  if (error.empty() && !login) return refuse(Refused(visit.text));
+  if (error.empty() && PoolFull()) return refuse(Busy(visit.text, Term("portal_message_busy")));
   if (error.empty())
     if (auto minutes = Throttled(visit.peer, login->id)) {
       again.error = visit.text.Format(Term("portal_error_too_many"), {std::to_string(*minutes)});
-      return done(Show(visit, again, 429));
+      return refuse(Show(visit, again, 429));
     }
   if (!error.empty()) {
-    sodium_memzero(password->data(), password->size());
     again.error = visit.text.Get(error);
-    return done(Show(visit, again, 400));
+    return refuse(Show(visit, again, 400));
   }
   auto ok = std::make_shared<bool>(false);
-  offload_([login, current, ok] { *ok = PasswordMatches(login->passwordHash, current->text); },
+  OnPool([login, current, ok] { *ok = PasswordMatches(login->passwordHash, current->text); },
            [this, visit, again, login, password, ok, done]() mutable {
              Guarded(visit.text, done, [&] {
                if (!*ok) {

@@ -47,7 +47,7 @@ class RoomsLobby final : public Channel {
     for (const std::string& id : hub_.order_)
       if (auto it = hub_.rooms_.find(id); it != hub_.rooms_.end() && it->second.joiner == 0)
         list.rooms.push_back(Rooms::Listed(it->second.room));
-    outlet_->Push("room_list", QXNetwork::ToJson(list));
+    outlet_->Push("room_list", QXNetwork::ToJson(list), Delivery::IfRoom);
     return OkReply();
   }
   ChannelOutlet& outlet() { return *outlet_; }
@@ -78,7 +78,11 @@ class RoomChannel final : public Channel {
   std::shared_ptr<ChannelOutlet> outlet_;
 };
 
-Rooms::Rooms(Accounts& accounts, ChannelRegistry& registry, Matches& matches) : accounts_(accounts), matches_(matches) {
+Rooms::Rooms(Accounts& accounts, ChannelRegistry& registry, Matches& matches, const Scheduler& clock)
+    : accounts_(accounts),
+      matches_(matches),
+      passwordTries_(clock, RateRule{static_cast<double>(accounts.settings().roomPasswordTries),
+                                     1.0 / std::max(1, accounts.settings().roomPasswordCooldownS)}) {
   registry.Register(kPrefix, [this](const JoinRequest& request) { return Join(request); });
 }
 
@@ -99,7 +103,7 @@ QXNetwork::Room Rooms::Listed(const QXNetwork::Room& room) {
 
 void Rooms::Broadcast(const std::string& event, const Json& payload) {
   std::vector<RoomsLobby*> targets(lobbies_.begin(), lobbies_.end());
-  for (RoomsLobby* lobby : targets) lobby->outlet().Push(event, payload);
+  for (RoomsLobby* lobby : targets) lobby->outlet().Push(event, payload, Delivery::IfRoom);
 }
 
 JoinOutcome Rooms::Join(const JoinRequest& request) {
@@ -125,7 +129,7 @@ JoinOutcome Rooms::Open(const JoinRequest& request, const std::string& id, const
       room.timeLimit < 0 || room.timeLimit > kMaxTimeLimitS)
     return {ErrorReply(BackendDomain, "room settings out of range"), nullptr};
   // The name is shown in every other player's room list.
-  if (HasLayoutControls(*room.name)) return {ErrorReply(BackendDomain, "room name has control characters"), nullptr};
+  if (auto problem = ShownTextProblem(*room.name)) return {ErrorReply(BackendDomain, "room name " + std::string(*problem)), nullptr};
   if (rooms_.count(id)) return {ErrorReply(Room_AlreadyExists, "room exists"), nullptr};
   auto profile = accounts_.Profile(request.who.accountId);
   if (!profile) return {ErrorReply(BackendDomain, "no such account"), nullptr};
@@ -151,10 +155,20 @@ JoinOutcome Rooms::Enter(const JoinRequest& request, const std::string& id) {
   if (!profile) return {ErrorReply(BackendDomain, "no such account"), nullptr};
   if (profile->coins < Cost()) return {ErrorReply(Room_InsufficientFunds, "not enough coins"), nullptr};
   if (open.room.password) {
+    // Guessing is slowed per player and room: a few tries, then one per cool-down.
+    const std::string tries = std::to_string(who) + "/" + id;
+    if (!passwordTries_.CanTake(tries)) {
+      std::int64_t waitMs = passwordTries_.WaitMs(tries);
+      return {ErrorReply(Room_WrongPassword, "too many wrong passwords, wait " + std::to_string((waitMs + 999) / 1000) + " s",
+                         {{"retry_after_ms", waitMs}}),
+              nullptr};
+    }
     auto typed = request.payload.find("password");
     if (typed == request.payload.end() || !typed->is_string() ||
-        !SamePassword(typed->get_ref<const std::string&>(), *open.room.password))
+        !SamePassword(typed->get_ref<const std::string&>(), *open.room.password)) {
+      passwordTries_.Charge(tries);
       return {ErrorReply(Room_WrongPassword, "wrong password"), nullptr};
+    }
   }
 
   const bool   openerWhite = open.room.color != "black";

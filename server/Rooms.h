@@ -5,6 +5,7 @@
 #include "server/Accounts.h"
 #include "server/Channel.h"
 #include "server/Matches.h"
+#include "server/RateLimit.h"
 
 #include "net/records/Room.h"
 
@@ -23,7 +24,7 @@ class Rooms {
   static constexpr const char* kPrefix              = "rooms:";
   static constexpr const char* kPasswordPlaceholder = "***";
 
-  Rooms(Accounts& accounts, ChannelRegistry& registry, Matches& matches);
+  Rooms(Accounts& accounts, ChannelRegistry& registry, Matches& matches, const Scheduler& clock);
   ~Rooms();
 
   int open() const;  // rooms waiting for a second player
@@ -51,6 +52,7 @@ class Rooms {
   std::map<std::string, OpenRoom> rooms_;
   std::vector<std::string>        order_;
   std::set<RoomsLobby*>           lobbies_;
+  RateLimiter                     passwordTries_;  // wrong passwords per "account/room"
 };
 
 }  // namespace server

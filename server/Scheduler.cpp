@@ -1,5 +1,7 @@
 #include "server/Scheduler.h"
 
+#include "server/Log.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -42,7 +44,12 @@ class AsioScheduler final : public Scheduler {
       if (it == state->tasks.end()) return;
       auto work = std::move(it->second.work);
       state->tasks.erase(it);
-      work();
+      // A task that fails (the store, say) is logged; it must not take the server with it.
+      try {
+        work();
+      } catch (const std::exception& e) {
+        Log(LogLevel::Error, std::string("timer task failed: ") + e.what());
+      }
     });
     state_->tasks.emplace(id, Task{std::move(timer), std::move(work)});
     return id;

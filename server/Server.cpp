@@ -1,6 +1,7 @@
 #include "server/Server.h"
 
 #include "server/Log.h"
+#include "server/OutQueue.h"
 #include "server/PhoenixSocket.h"
 #include "server/Token.h"
 #include "server/Url.h"
@@ -14,6 +15,9 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <algorithm>
+#include <cassert>
+#include <utility>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,7 +40,29 @@ struct Closable {
   virtual ~Closable()  = default;
   virtual void Close() = 0;
 };
+
+// A WebSocket, which looks its token up again when the token may have moved or gone.
+struct TokenHolder : Closable {
+  virtual void RecheckToken() = 0;
+};
+
+// The one place asynchronous errors end: every step that fails says so here. Peers that
+// go away are routine, so those lines stay at debug level.
+void Fail(const beast::error_code& ec, std::string_view step) {
+  bool routine = ec == net::error::eof || ec == net::error::operation_aborted || ec == net::error::connection_reset ||
+                 ec == net::error::broken_pipe || ec == beast::error::timeout || ec == websocket::error::closed ||
+                 ec == http::error::end_of_stream || ec == http::error::partial_message || ec == ssl::error::stream_truncated;
+  Log(routine ? LogLevel::Debug : LogLevel::Warn, std::string(step) + " failed: " + ec.message());
+}
+
+void Fail(const std::exception& e, std::string_view step) {
+  Log(LogLevel::Error, std::string(step) + " failed: " + e.what());
+}
 }  // namespace
+
+namespace {
+struct Admitted;
+}
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   Impl(net::io_context& ioc, std::shared_ptr<Services> services)
@@ -47,19 +73,21 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         accounts(this->services->accounts),
         http(this->services->http),
         acceptor(ioc) {
-    // A device that signed in to another account starts its sockets again as that account.
+    // A device that signed in to another account starts its sockets again as that account:
+    // its token is looked up again at once instead of at the next periodic check.
     tokenSubscription = accounts.SubscribeTokens([this](const std::string& tokenHash) {
-      std::vector<Closable*> open;
+      std::vector<TokenHolder*> open;
       for (auto [it, end] = byToken.equal_range(tokenHash); it != end; ++it) open.push_back(it->second);
-      for (Closable* c : open)
-        if (live.count(c)) c->Close();
+      for (TokenHolder* c : open)
+        if (live.count(c)) c->RecheckToken();
     });
   }
   ~Impl() { accounts.UnsubscribeTokens(tokenSubscription); }
 
   void Accept();
+  void Admit(tcp::socket socket);
   template <class Stream>
-  void StartHttp(Stream stream);
+  void StartHttp(Stream stream, Admitted slot);
 
   net::io_context&                       ioc;
   std::shared_ptr<Services>              services;
@@ -70,22 +98,74 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   tcp::acceptor                          acceptor;
   std::unique_ptr<ssl::context>          tls;
   std::unordered_set<Closable*>          live;
-  std::unordered_multimap<std::string, Closable*> byToken;  // sockets by their token's hash
+  std::unordered_multimap<std::string, TokenHolder*> byToken;  // sockets by their token's hash
   int                                    tokenSubscription = 0;
+  // Places taken under the caps: "ip:<address>" and "account:<id>" keys, and all accepted connections.
+  std::unordered_map<std::string, std::size_t> held;
+  std::size_t                            accepted = 0;
+  net::steady_timer                      acceptPause{ioc};
+  Millis                                 acceptBackoff{0};
   bool                                   stopped = false;
 };
 
 namespace {
 
+// One connection's place under a cap: taken when admitted, given back when the connection ends.
+struct Slot {
+  Slot() = default;
+  Slot(Server::Impl* server, std::string key) : server(server), key(std::move(key)) { ++server->held[this->key]; }
+  Slot(Slot&& o) noexcept : server(std::exchange(o.server, nullptr)), key(std::move(o.key)) {}
+  Slot& operator=(Slot&& o) noexcept {
+    Release();
+    server = std::exchange(o.server, nullptr);
+    key    = std::move(o.key);
+    return *this;
+  }
+  ~Slot() { Release(); }
+  void Release() {
+    if (!server) return;
+    auto it = server->held.find(key);
+    assert(it != server->held.end() && it->second > 0);
+    if (--it->second == 0) server->held.erase(it);
+    server = nullptr;
+  }
+  static std::size_t Held(const Server::Impl& server, const std::string& key) {
+    auto it = server.held.find(key);
+    return it == server.held.end() ? 0 : it->second;
+  }
+
+  Server::Impl* server = nullptr;
+  std::string   key;
+};
+
+// Counts every accepted connection, whether it is still in its handshake or not.
+struct Admitted {
+  explicit Admitted(Server::Impl* s, std::string address) : address(s, "ip:" + address), server(s) { ++s->accepted; }
+  Admitted(Admitted&& o) noexcept : address(std::move(o.address)), server(std::exchange(o.server, nullptr)) {}
+  Admitted& operator=(Admitted&&) = delete;
+  ~Admitted() {
+    if (server) --server->accepted;
+  }
+  Slot          address;
+  Server::Impl* server;
+};
+
+
+constexpr auto kPolicy = websocket::close_code::policy_error;
+
 template <class Stream>
-class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, public Closable {
+class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, public TokenHolder {
  public:
-  WsSession(std::shared_ptr<Server::Impl> server, Stream stream, AccountId account, std::string tokenHash)
-      : server_(std::move(server)), ws_(std::move(stream)),
-        socket_(server_->registry, SocketIdentity{account}, SocketLimits{server_->settings.maxChannelsPerSocket},
-                [this](std::string text) { Queue(std::move(text)); }) {
+  WsSession(std::shared_ptr<Server::Impl> server, Stream stream, Admitted admitted, Slot account, AccountId id,
+            std::string tokenHash)
+      : server_(std::move(server)), admitted_(std::move(admitted)), account_(std::move(account)), id_(id),
+        tokenHash_(std::move(tokenHash)), ws_(std::move(stream)),
+        socket_(server_->registry, SocketIdentity{id}, SocketLimits{server_->settings.maxChannelsPerSocket},
+                [this](std::string text, Delivery delivery) { Queue(std::move(text), delivery); }),
+        queue_(server_->settings.maxQueuedBytes, server_->settings.maxQueuedFrames),
+        watch_(ws_.get_executor()) {
     server_->live.insert(this);
-    server_->byToken.emplace(tokenHash_ = std::move(tokenHash), this);
+    server_->byToken.emplace(tokenHash_, this);
   }
   ~WsSession() override {
     server_->live.erase(this);
@@ -103,74 +183,165 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
         [](websocket::response_type& res) { res.set(http::field::server, kServerName); }));
     ws_.read_message_max(server_->settings.maxFrameBytes);
     ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
-      if (ec) return self->Fail();
+      if (ec) return self->Fail(ec, "websocket accept");
+      self->opened_ = self->lastHeard_ = self->tokenChecked_ = std::chrono::steady_clock::now();
+      self->accepted_ = true;
+      // The token moved while the handshake ran: no closing until it is done.
+      if (self->recheckWhenOpen_) self->RecheckToken();
+      if (self->closing_) return;
+      self->Watch();
       self->Read();
     });
   }
 
-  void Close() override {
+  void Close() override { CloseWith(websocket::close_reason(websocket::close_code::going_away)); }
+
+  // A token that no longer names this socket's account was revoked (from the command line,
+  // by another process) or moved to another account by a sign-in: the socket is closed and
+  // the client connects again as whoever the token names now.
+  void RecheckToken() override {
     if (closing_) return;
-    closing_ = true;
-    socket_.HandleClosed();
-    ws_.async_close(websocket::close_code::going_away, [self = this->shared_from_this()](beast::error_code) {});
+    if (!accepted_) {
+      recheckWhenOpen_ = true;
+      return;
+    }
+    tokenChecked_ = Clock::now();
+    std::optional<AccountId> owner;
+    try {
+      owner = server_->accounts.AccountOfTokenHash(tokenHash_);
+    } catch (const std::exception& e) {
+      return server::Fail(e, "websocket token recheck");  // the store is down: the player plays on
+    }
+    if (owner == id_) return;
+    CloseWith(websocket::close_reason(kPolicy, owner ? "signed in to another account" : "token revoked"));
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  // A socket that never joins, or falls silent (a client heartbeats every 30 s), holds a
+  // descriptor and memory for nothing: both are closed. Its token is looked up again now
+  // and then, for revocations this process is not told about.
+  void Watch() {
+    const auto& s        = server_->settings;
+    auto        joinBy   = opened_ + std::chrono::seconds(s.socketJoinS);
+    auto        silentBy = lastHeard_ + std::chrono::seconds(s.socketIdleS);
+    auto        recheck  = tokenChecked_ + std::chrono::seconds(s.tokenRecheckS);
+    auto        now      = Clock::now();
+    if (!joined_ && socket_.channelCount() > 0) joined_ = true;
+    if (!joined_ && now >= joinBy) return CloseWith(websocket::close_reason(kPolicy, "no topic joined"));
+    if (now >= silentBy) return CloseWith(websocket::close_reason(kPolicy, "idle"));
+    if (now >= recheck) {
+      RecheckToken();
+      if (closing_) return;
+      recheck = tokenChecked_ + std::chrono::seconds(s.tokenRecheckS);
+    }
+    watch_.expires_at(std::min({joined_ ? silentBy : std::min(joinBy, silentBy), recheck}));
+    watch_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (ec || self->closing_) return;
+      self->Watch();
+    });
+  }
+
+  void CloseWith(websocket::close_reason reason) {
+    if (closing_) return;
+    closing_ = true;
+    watch_.cancel();
+    socket_.HandleClosed();
+    ws_.async_close(reason, [self = this->shared_from_this()](beast::error_code ec) {
+      if (ec) server::Fail(ec, "websocket close");
+    });
+  }
+
   void Read() {
     ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->Fail();
-      if (self->ws_.got_text() && !self->closing_)
-        self->socket_.HandleText(beast::buffers_to_string(self->buffer_.data()));
+      if (ec) return self->Fail(ec, "websocket read");
+      self->lastHeard_ = Clock::now();
+      if (self->ws_.got_text() && !self->closing_) {
+        try {
+          self->socket_.HandleText(beast::buffers_to_string(self->buffer_.data()));
+        } catch (const std::exception& e) {
+          // A channel that throws is dropped inside; this is a fault past that (the store, say).
+          server::Fail(e, "websocket frame");
+        }
+      }
       // Binary frames carry nothing we speak; they are dropped.
       self->buffer_.consume(self->buffer_.size());
       self->Read();
     });
   }
 
-  void Queue(std::string text) {
+  void Queue(std::string text, Delivery delivery) {
     if (closing_ || overflowed_) return;
-    if (queue_.size() >= server_->settings.maxQueuedFrames) {
-      Log(LogLevel::Warn, "socket dropped: it does not read its frames");
-      // Queue runs inside the protocol code; closing there would pull channels from under it.
-      overflowed_ = true;
-      net::post(ws_.get_executor(), [self = this->shared_from_this()] { self->Close(); });
-      return;
+    bool idle = queue_.empty();
+    switch (queue_.Push(std::move(text), delivery)) {
+      case OutQueue::Outcome::Queued:
+        if (idle) Write();
+        return;
+      case OutQueue::Outcome::Dropped:
+        if (queue_.dropped() == 1) Log(LogLevel::Info, "socket reads slowly: chat and lists are dropped for it");
+        return;
+      case OutQueue::Outcome::Overflow:
+        Log(LogLevel::Warn, "socket dropped: it does not read its own game's frames");
+        // Queue runs inside the protocol code; closing there would pull channels from under it.
+        overflowed_ = true;
+        net::post(ws_.get_executor(), [self = this->shared_from_this()] {
+          self->CloseWith(websocket::close_reason(kPolicy, "reads too slowly"));
+        });
+        return;
     }
-    queue_.push_back(std::move(text));
-    if (queue_.size() == 1) Write();
   }
 
   void Write() {
     ws_.text(true);
     ws_.async_write(net::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->Fail();
-      self->queue_.pop_front();
+      if (ec) return self->Fail(ec, "websocket write");
+      self->queue_.Pop();
       if (!self->queue_.empty() && !self->closing_) self->Write();
     });
   }
 
-  void Fail() {
+  void Fail(beast::error_code ec, std::string_view step) {
+    server::Fail(ec, step);
     closing_ = true;
+    watch_.cancel();
     socket_.HandleClosed();
-    queue_.clear();
+    queue_.Clear();
   }
 
   std::shared_ptr<Server::Impl> server_;
+  Admitted                      admitted_;
+  Slot                          account_;
+  AccountId                     id_;
+  std::string                   tokenHash_;  // looked up again to notice a revocation or a sign-in
   websocket::stream<Stream>     ws_;
   beast::flat_buffer            buffer_;
   PhoenixSocket                 socket_;
-  std::deque<std::string>       queue_;
-  std::string                   tokenHash_;
+  OutQueue                      queue_;
+  net::steady_timer             watch_;
+  Clock::time_point             opened_, lastHeard_, tokenChecked_;
+  bool                          joined_     = false;
+  bool                          accepted_   = false;  // the handshake is done
+  bool                          recheckWhenOpen_ = false;
   bool                          closing_    = false;
   bool                          overflowed_ = false;
 };
 
+HttpResponse TooMany(std::string_view what, int retryAfterS) {
+  HttpResponse r = HttpApi::JsonResponse(429, {{"error", std::string("too many ") + std::string(what)}});
+  r.headers.emplace_back("Retry-After", std::to_string(retryAfterS));
+  return r;
+}
+
 template <class Stream>
 class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream>>, public Closable {
  public:
-  HttpSession(std::shared_ptr<Server::Impl> server, Stream stream)
-      : server_(std::move(server)), stream_(std::move(stream)) {
+  HttpSession(std::shared_ptr<Server::Impl> server, Stream stream, Admitted admitted)
+      : server_(std::move(server)), admitted_(std::move(admitted)), stream_(std::move(stream)) {
     server_->live.insert(this);
+    beast::error_code ec;
+    auto              remote = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
+    if (!ec) peer_ = remote.address().to_string();
   }
   ~HttpSession() override { server_->live.erase(this); }
 
@@ -198,11 +369,16 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
     if (ec == http::error::header_limit) return Respond(HttpApi::JsonResponse(431, {{"error", "headers too large"}}), false);
     if (ec == http::error::end_of_stream) return Shutdown();
     if (ec) {
+      Fail(ec, "http read");
       // A request that does not parse gets a 400 when the connection is still usable.
       if (ec.category() == http::make_error_code(http::error::bad_target).category())
         return Respond(HttpApi::JsonResponse(400, {{"error", "bad request"}}), false);
       return;
     }
+    // Only chunked is spoken; a body framed by any other coding cannot be told apart from
+    // the next request, so it is refused rather than guessed at.
+    if (parser_->get().count(http::field::transfer_encoding) && !parser_->chunked())
+      return Respond(HttpApi::JsonResponse(400, {{"error", "unsupported transfer coding"}}), false);
     auto request = parser_->release();
     if (websocket::is_upgrade(request)) return Upgrade(std::move(request));
 
@@ -212,9 +388,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
     in.body           = std::move(request.body());
     in.cookie         = std::string(request[http::field::cookie]);
     in.acceptLanguage = std::string(request[http::field::accept_language]);
-    beast::error_code peerError;
-    auto              peer = beast::get_lowest_layer(stream_).socket().remote_endpoint(peerError);
-    if (!peerError) in.peer = peer.address().to_string();
+    in.peer           = peer_;
     bool keepAlive = request.keep_alive();
     server_->http.Handle(in, [self = this->shared_from_this(), keepAlive](HttpResponse out) {
       self->Respond(std::move(out), keepAlive);
@@ -227,12 +401,22 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
     Params params = ParseParams(target.query);
     auto   vsn    = Param(params, "vsn");
     if (vsn && *vsn != "2.0.0") return Respond(HttpApi::JsonResponse(400, {{"error", "unsupported vsn"}}), false);
-    auto token   = Param(params, "token");
-    auto account = token ? server_->accounts.Authenticate(*token) : std::nullopt;
+    auto                     token = Param(params, "token");
+    std::optional<AccountId> account;
+    try {
+      if (token) account = server_->accounts.Authenticate(*token);
+    } catch (const std::exception& e) {
+      server::Fail(e, "websocket token lookup");
+      return Respond(HttpApi::JsonResponse(503, {{"error", "storage unavailable"}}), false);
+    }
     if (!account) return Respond(HttpApi::JsonResponse(403, {{"error", "unknown token"}}), false);
+    std::string key = "account:" + std::to_string(*account);
+    if (Slot::Held(*server_, key) >= server_->settings.maxSocketsPerAccount)
+      return Respond(TooMany("sockets for this account", server_->settings.socketIdleS), false);
 
     beast::get_lowest_layer(stream_).expires_never();
-    std::make_shared<WsSession<Stream>>(server_, std::move(stream_), *account, HashToken(*token))
+    std::make_shared<WsSession<Stream>>(server_, std::move(stream_), std::move(admitted_), Slot(server_.get(), key), *account,
+                                        HashToken(*token))
         ->Run(std::move(request));
   }
 
@@ -245,7 +429,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
     res->keep_alive(keepAlive);
     res->prepare_payload();
     http::async_write(stream_, *res, [self = this->shared_from_this(), res](beast::error_code ec, std::size_t) {
-      if (ec) return;
+      if (ec) return Fail(ec, "http write");
       if (!res->keep_alive()) return self->Shutdown();
       self->Read();
     });
@@ -254,7 +438,9 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
   void Shutdown();
 
   std::shared_ptr<Server::Impl>                           server_;
+  Admitted                                                admitted_;
   Stream                                                  stream_;
+  std::string                                             peer_;
   beast::flat_buffer                                      buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
 };
@@ -267,39 +453,58 @@ void HttpSession<beast::tcp_stream>::Shutdown() {
 
 template <>
 void HttpSession<beast::ssl_stream<beast::tcp_stream>>::Shutdown() {
-  stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
+  stream_.async_shutdown([self = shared_from_this()](beast::error_code ec) {
+    if (ec) Fail(ec, "tls shutdown");
+  });
 }
 
 }  // namespace
 
 template <class Stream>
-void Server::Impl::StartHttp(Stream stream) {
-  std::make_shared<HttpSession<Stream>>(shared_from_this(), std::move(stream))->Run();
+void Server::Impl::StartHttp(Stream stream, Admitted slot) {
+  std::make_shared<HttpSession<Stream>>(shared_from_this(), std::move(stream), std::move(slot))->Run();
 }
 
 void Server::Impl::Accept() {
   acceptor.async_accept(net::make_strand(ioc), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
     if (self->stopped) return;
-    if (!ec) {
-      // Moves are small frames that must not wait for the peer's delayed ACK.
-      beast::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-    }
     if (ec) {
-      Log(LogLevel::Warn, "accept failed: " + ec.message());
-    } else if (self->live.size() >= self->settings.maxConnections) {
-      beast::error_code ignored;
-      socket.close(ignored);
-    } else if (self->tls) {
-      auto stream = std::make_shared<beast::ssl_stream<beast::tcp_stream>>(std::move(socket), *self->tls);
-      beast::get_lowest_layer(*stream).expires_after(std::chrono::seconds(self->settings.httpTimeoutS));
-      stream->async_handshake(ssl::stream_base::server, [self, stream](beast::error_code hec) {
-        if (!hec && !self->stopped) self->StartHttp(std::move(*stream));
+      // Out of descriptors every accept fails at once: pause instead of spinning, longer each time.
+      Fail(ec, "accept");
+      self->acceptBackoff = std::clamp(self->acceptBackoff * 2, Millis(10), Millis(1000));
+      self->acceptPause.expires_after(self->acceptBackoff);
+      self->acceptPause.async_wait([self](beast::error_code wec) {
+        if (!wec && !self->stopped) self->Accept();
       });
-    } else {
-      self->StartHttp(beast::tcp_stream(std::move(socket)));
+      return;
     }
+    self->acceptBackoff = Millis(0);
+    self->Admit(std::move(socket));
     self->Accept();
+  });
+}
+
+void Server::Impl::Admit(tcp::socket socket) {
+  beast::error_code ec;
+  auto              remote = socket.remote_endpoint(ec);
+  if (ec) return Fail(ec, "accept peer address");
+  std::string address = remote.address().to_string();
+  if (accepted >= settings.maxConnections || Slot::Held(*this, "ip:" + address) >= settings.maxConnectionsPerAddress) {
+    socket.close(ec);
+    return;
+  }
+  // Moves are small frames that must not wait for the peer's delayed ACK.
+  socket.set_option(tcp::no_delay(true), ec);
+  Admitted admitted(this, address);
+  if (!tls) return StartHttp(beast::tcp_stream(std::move(socket)), std::move(admitted));
+
+  // The handshake holds its place under the caps like any connection.
+  auto stream = std::make_shared<beast::ssl_stream<beast::tcp_stream>>(std::move(socket), *tls);
+  auto held   = std::make_shared<Admitted>(std::move(admitted));
+  beast::get_lowest_layer(*stream).expires_after(std::chrono::seconds(settings.httpTimeoutS));
+  stream->async_handshake(ssl::stream_base::server, [self = shared_from_this(), stream, held](beast::error_code hec) {
+    if (hec) return Fail(hec, "tls handshake");
+    if (!self->stopped) self->StartHttp(std::move(*stream), std::move(*held));
   });
 }
 
@@ -330,11 +535,12 @@ void Server::Stop() {
   impl_->stopped = true;
   beast::error_code ec;
   impl_->acceptor.close(ec);
+  impl_->acceptPause.cancel();
   std::vector<Closable*> open(impl_->live.begin(), impl_->live.end());
   for (Closable* c : open)
     if (impl_->live.count(c)) c->Close();
 }
 
-std::size_t Server::connections() const { return impl_->live.size(); }
+std::size_t Server::connections() const { return impl_->accepted; }
 
 }  // namespace server

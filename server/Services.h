@@ -19,20 +19,21 @@
 namespace server {
 
 struct Services {
-  // `offload` runs slow work (password hashing, the bot's search) off the server thread;
-  // null runs it inline.
-  Services(ServerSettings s, std::shared_ptr<Scheduler> sched, HttpApi::Offload offload, Accounts::Now now = nullptr)
+  // `offload` runs slow work (the bot's search, and the portal's password hashing and checks
+  // unless `hashing` is given) off the server thread; null runs it inline.
+  Services(ServerSettings s, std::shared_ptr<Scheduler> sched, HttpApi::Offload offload, Accounts::Now now = nullptr,
+           HttpApi::Offload hashing = nullptr)
       : settings(std::move(s)),
         scheduler(std::move(sched)),
-        store(settings.dbPath),
+        store(settings.dbPath, settings.initDb),
         accounts(store, settings, std::move(now)),
         globals(accounts, registry),
         bot(*scheduler, offload, settings),
         matches(accounts, registry, *scheduler, bot),
         spectators(registry, matches),
         matchmaking(accounts, registry, *scheduler, matches),
-        rooms(accounts, registry, matches),
-        http(accounts, *scheduler, texts, std::move(offload)) {
+        rooms(accounts, registry, matches, *scheduler),
+        http(accounts, *scheduler, texts, hashing ? std::move(hashing) : std::move(offload)) {
     LoadPortalTexts(texts, settings.assetsDir);
     // A game the last run left open ends now, as no contest.
     matches.SettleInterrupted();

@@ -18,6 +18,7 @@ struct ServerSettings {
   std::string   tlsCert;
   std::string   tlsKey;
   std::string   assetsDir;  // the game's assets (the portal's texts); empty: found as the game finds them
+  bool          initDb = false;  // --init: create the database in an existing empty file
 
   // Game data sent to clients.
   QXNetwork::Configuration configuration = DefaultServerConfiguration();
@@ -31,6 +32,7 @@ struct ServerSettings {
   // Online games.
   int rankedTimeLimitS     = 30;    // seconds per turn in matchmaking games
   int disconnectGraceS     = 30;    // a player gone longer than this loses
+  int inactiveTurnS        = 600;   // in a game without a time limit, a player who does not move
   int matchJoinS           = 15;    // both sides of a match found must join within this
   int matchmakingWindow    = 100;   // rating distance paired at once
   int matchmakingGrowth    = 25;    // added to the distance per second of waiting
@@ -47,9 +49,24 @@ struct ServerSettings {
   std::size_t maxHttpBodyBytes      = 16 * 1024;
   std::size_t maxChannelsPerSocket  = 16;
   std::size_t maxQueuedFrames       = 1024;  // a socket that reads slower than this is dropped
+  std::size_t maxQueuedBytes        = 1 << 20;  // the same in bytes; chat and lists go past half of it
   std::size_t maxConnections        = 10000;
   int         httpTimeoutS          = 30;
   int         portalCodeS           = 300;  // how long the game's link to the account portal opens it
+
+  // Fair share between peers.
+  std::size_t maxConnectionsPerAddress = 64;  // open connections of one address, handshakes included
+  std::size_t maxSocketsPerAccount     = 8;   // open WebSockets of one account
+  int         socketJoinS              = 10;  // a WebSocket that joins nothing in this time is closed
+  int         socketIdleS              = 90;  // and one that sends nothing (not even a heartbeat)
+  int         tokenRecheckS            = 60;  // an open socket's token is looked up again this often
+  int         guestsPerAddressPerHour  = 60;
+  int         registrationsPerAddressPerHour = 20;
+  std::size_t maxPendingHashes         = 32;  // portal passwords waiting to be hashed or checked
+  int         chatBurst                = 5;   // chat lines sent at once, then
+  int         chatLinesPerMinute       = 20;
+  int         roomPasswordTries        = 5;   // wrong room passwords in a row, then
+  int         roomPasswordCooldownS    = 30;  // one more try each this many seconds
 
   static QXNetwork::Configuration DefaultServerConfiguration();
 };
@@ -58,5 +75,7 @@ struct ServerSettings {
 // naming the file and the member that is wrong.
 void LoadSettingsFile(const std::string& path, ServerSettings& settings);
 void ApplySettingsJson(const Json& json, ServerSettings& settings);
+// One line per setting of the file: its name, what it does and its default.
+std::string SettingsHelp();
 
 }  // namespace server

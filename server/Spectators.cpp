@@ -19,7 +19,7 @@ class SpectatorLobby final : public Channel {
     if (event != "list") return ErrorReply(BackendDomain, "unknown event");
     QXNetwork::GameList list;
     list.games = hub_.matches_.LiveGames();
-    outlet_->Push("game_list", QXNetwork::ToJson(list));
+    outlet_->Push("game_list", QXNetwork::ToJson(list), Delivery::IfRoom);
     return OkReply();
   }
   ChannelOutlet& outlet() { return *outlet_; }
@@ -66,10 +66,10 @@ Spectators::Spectators(ChannelRegistry& registry, Matches& matches) : matches_(m
 Spectators::~Spectators() { matches_.SetObserver(nullptr); }
 
 template <class Set>
-void Spectators::PushAll(const Set& targets, const std::string& event, const Json& payload) {
+void Spectators::PushAll(const Set& targets, const std::string& event, const Json& payload, Delivery delivery) {
   // Pushes never drop channels synchronously, but a copy costs little and keeps it so.
   std::vector<typename Set::value_type> copy(targets.begin(), targets.end());
-  for (auto* channel : copy) channel->outlet().Push(event, payload);
+  for (auto* channel : copy) channel->outlet().Push(event, payload, delivery);
 }
 
 JoinOutcome Spectators::Join(const JoinRequest& request) {
@@ -80,7 +80,7 @@ JoinOutcome Spectators::Join(const JoinRequest& request) {
 }
 
 void Spectators::GameAdded(const QXNetwork::Game& game) {
-  PushAll(lobbies_, "game_added", {{"game", QXNetwork::ToJson(game)}});
+  PushAll(lobbies_, "game_added", {{"game", QXNetwork::ToJson(game)}}, Delivery::IfRoom);
 }
 
 void Spectators::GamePlayed(const std::string& gameId, const Json& move) {
@@ -89,7 +89,7 @@ void Spectators::GamePlayed(const std::string& gameId, const Json& move) {
 
 void Spectators::GameEnded(const std::string& gameId, const std::string& result) {
   if (auto it = watchers_.find(gameId); it != watchers_.end()) PushAll(it->second, "game_ended", {{"result", result}});
-  PushAll(lobbies_, "game_removed", {{"game_id", gameId}});
+  PushAll(lobbies_, "game_removed", {{"game_id", gameId}}, Delivery::IfRoom);
 }
 
 }  // namespace server

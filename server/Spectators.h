@@ -28,7 +28,8 @@ class Spectators final : public MatchObserver {
   friend class SpectatorSession;
   JoinOutcome Join(const JoinRequest& request);
   template <class Set>
-  static void PushAll(const Set& targets, const std::string& event, const Json& payload);
+  static void PushAll(const Set& targets, const std::string& event, const Json& payload,
+                      Delivery delivery = Delivery::Always);
 
   Matches&                                            matches_;
   std::set<SpectatorLobby*>                           lobbies_;

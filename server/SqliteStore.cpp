@@ -1,10 +1,10 @@
 #include "server/SqliteStore.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 
 namespace server {
 
@@ -102,7 +102,25 @@ int DailyRewardStacks(std::int64_t elapsed, const QXNetwork::Configuration::Dail
   return static_cast<int>(std::min<std::int64_t>(elapsed / rule.interval, rule.maxStacks));
 }
 
-SqliteStore::SqliteStore(const std::string& path) : db_(path) {
+namespace {
+bool ExistsAsFile(const std::string& path) {
+  std::error_code ec;
+  return path != ":memory:" && std::filesystem::exists(path, ec);
+}
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path, bool initEmpty) : SqliteStore(path, initEmpty, ExistsAsFile(path)) {}
+
+SqliteStore::SqliteStore(const std::string& path, bool initEmpty, bool existed) : db_(path) {
+  if (schemaVersion() == 0) {
+    auto& tables = db_.Prepare("SELECT count(*) FROM sqlite_master");
+    tables.Step();
+    bool foreign = tables.Int(0) > 0;
+    tables.Reset();
+    if (foreign) throw std::runtime_error(path + " holds another program's tables, not a vesk-server database");
+    if (existed && !initEmpty)
+      throw std::runtime_error(path + " exists but holds no database: start with --init to create one in it");
+  }
   if (path != ":memory:") db_.Exec("PRAGMA journal_mode=WAL");
   db_.Exec("PRAGMA synchronous=NORMAL");
   db_.Exec("PRAGMA foreign_keys=ON");
@@ -234,6 +252,8 @@ bool SqliteStore::NameTaken(AccountId self, const std::string& key) {
   s.Reset();
   return taken;
 }
+
+bool SqliteStore::UsernameTaken(AccountId self, const std::string& username) { return NameTaken(self, FoldCase(username)); }
 
 StoreOutcome SqliteStore::SetUsername(AccountId id, const std::string& username) {
   sqlite::Transaction tx(db_);

@@ -9,7 +9,10 @@ class SqliteStore final : public Store {
  public:
   static constexpr int kSchemaVersion = 2;
 
-  explicit SqliteStore(const std::string& path);  // ":memory:" for tests
+  // ":memory:" for tests. A missing file is created; one that exists but is empty only with
+  // `initEmpty`, and one of another program's tables never: either would start with no
+  // accounts and make every player a new guest.
+  explicit SqliteStore(const std::string& path, bool initEmpty = false);
 
   AccountId                         CreateGuest(const NewGuest& guest) override;
   std::optional<AccountId>          FindByTokenHash(const std::string& tokenHash) override;
@@ -21,6 +24,7 @@ class SqliteStore final : public Store {
   std::optional<Login>              FindLogin(const std::string& nameOrEmail) override;
   bool                              SetPasswordHash(AccountId id, const std::string& passwordHash) override;
   bool                              MoveToken(const std::string& tokenHash, AccountId to) override;
+  bool                              UsernameTaken(AccountId self, const std::string& username) override;
   std::optional<int>                ClaimDailyReward(AccountId id, std::int64_t now,
                                                      const QXNetwork::Configuration::DailyReward& rule) override;
   bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) override;
@@ -38,6 +42,7 @@ class SqliteStore final : public Store {
   int schemaVersion();
 
  private:
+  SqliteStore(const std::string& path, bool initEmpty, bool existed);
   void Migrate();
   bool NameTaken(AccountId self, const std::string& key);
 

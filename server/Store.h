@@ -88,6 +88,8 @@ class Store {
   virtual bool                 SetPasswordHash(AccountId id, const std::string& passwordHash) = 0;
   // Binds a device's token to another account; false when the token is unknown.
   virtual bool                 MoveToken(const std::string& tokenHash, AccountId to) = 0;
+  // Whether another account has this user name (ignoring case): a cheap check before hashing.
+  virtual bool         UsernameTaken(AccountId self, const std::string& username) = 0;
 
   // Credits the stacks accumulated since the timer started and restarts it at `now`.
   // Returns the coins credited (0 leaves the timer alone), or nothing for an unknown id.

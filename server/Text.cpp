@@ -1,5 +1,6 @@
 #include "server/Text.h"
 
+#include <utf8proc.h>
 
 namespace server {
 
@@ -48,15 +49,50 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-bool HasLayoutControls(std::string_view text) {
+namespace {
+
+constexpr int kMaxMarksPerLetter = 4;  // Arabic shadda with a vowel and a Quranic mark fit
+
+// Invisible characters that still do a job in the scripts players write.
+bool NeededFormat(char32_t cp) {
+  return cp == 0x200C || cp == 0x200D || cp == 0x200E || cp == 0x200F || cp == 0x061C;
+}
+
+}  // namespace
+
+std::optional<std::string_view> ShownTextProblem(std::string_view text) {
+  bool visible = false;
+  int  marks   = 0;
   for (std::size_t i = 0; i < text.size();) {
     const std::optional<char32_t> cp = NextCodePoint(text, i);
-    if (!cp) return true;
-    if (*cp < 0x20 || (*cp >= 0x7F && *cp <= 0x9F)) return true;
-    if (*cp == 0x2028 || *cp == 0x2029) return true;
-    if ((*cp >= 0x202A && *cp <= 0x202E) || (*cp >= 0x2066 && *cp <= 0x2069)) return true;
+    if (!cp) return "is not UTF-8";
+    const auto  c        = static_cast<utf8proc_int32_t>(*cp);
+    const auto* property = utf8proc_get_property(c);
+    switch (property->category) {
+      case UTF8PROC_CATEGORY_CC:
+      case UTF8PROC_CATEGORY_ZL:
+      case UTF8PROC_CATEGORY_ZP: return "has control characters";
+      case UTF8PROC_CATEGORY_CF:
+        if (NeededFormat(*cp)) continue;
+        return "has invisible formatting characters";
+      case UTF8PROC_CATEGORY_CO:
+      case UTF8PROC_CATEGORY_CS:
+      case UTF8PROC_CATEGORY_CN: return "has private or unassigned characters";
+      case UTF8PROC_CATEGORY_MN:
+      case UTF8PROC_CATEGORY_MC:
+      case UTF8PROC_CATEGORY_ME:
+        // Variation selectors (the emoji one among them) are ignorable marks: allowed.
+        if (++marks > kMaxMarksPerLetter) return "has too many marks on one letter";
+        continue;
+      case UTF8PROC_CATEGORY_ZS: marks = 0; continue;
+      default: break;
+    }
+    if (property->ignorable) return "has invisible characters";
+    marks   = 0;
+    visible = true;
   }
-  return false;
+  if (!visible) return "has nothing visible";
+  return std::nullopt;
 }
 
 }  // namespace server

@@ -12,11 +12,13 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i);
 bool IsValidUtf8(std::string_view text);
 // Code points of valid UTF-8 text.
 std::size_t CodePoints(std::string_view text);
-// True when `text` holds characters that change how the text around it is shown rather
-// than being shown: C0 and C1 controls, DEL, line and paragraph separators, and the bidi
-// embeddings, overrides and isolates (U+202A-U+202E, U+2066-U+2069), which can make a name
-// or line read backwards or run into the labels beside it. The marks LRM and RLM stay
-// allowed: they only nudge neutral characters. Text that is not UTF-8 counts as holding them.
-bool HasLayoutControls(std::string_view text);
+// Why `text` cannot be shown to other players as it stands, or nothing when it can. Refused:
+// text that is not UTF-8; controls, line and paragraph separators; format characters (the
+// bidi embeddings, overrides and isolates that make a name read backwards, zero-width
+// spaces, BOM, tags, U+FFF9 and the like) except the joiners ZWJ and ZWNJ and the marks LRM,
+// RLM and ALM that Arabic and Persian text needs; private-use, unassigned and other
+// default-ignorable characters (U+3164 HANGUL FILLER); more than a few combining marks on one
+// letter; and text with nothing visible in it. Character properties come from utf8proc.
+std::optional<std::string_view> ShownTextProblem(std::string_view text);
 
 }  // namespace server

@@ -26,9 +26,12 @@ using namespace server;
 namespace {
 
 void Usage() {
-  std::cerr << "usage: vesk-server [--listen ADDR] [--port N] [--db PATH] [--tls-cert FILE --tls-key FILE]"
+  std::cerr << "usage: vesk-server [--listen ADDR] [--port N] [--db PATH] [--init] [--tls-cert FILE --tls-key FILE]"
                " [--settings FILE]\n"
-               "       vesk-server --revoke-tokens-of USERNAME [--db PATH]\n";
+               "       vesk-server --revoke-tokens-of USERNAME [--db PATH]\n"
+               "  --init  create the database when its file is missing or empty\n"
+               "settings file (JSON object; every member optional, default in brackets):\n"
+            << SettingsHelp();
 }
 
 // One-shot administration instead of serving.
@@ -43,6 +46,10 @@ bool ParseArgs(int argc, char** argv, ServerSettings& settings, AdminCommand& ad
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return false;
+    if (arg == "--init") {
+      settings.initDb = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       std::cerr << "vesk-server: " << arg << " needs a value\n";
       return false;
@@ -148,21 +155,27 @@ int main(int argc, char** argv) {
   try {
     RaiseFileLimit();
     net::io_context  ioc(1);
-    // Password hashing and the bot's searches.
-    net::thread_pool hashing(std::max(2u, std::thread::hardware_concurrency() / 2));
-    auto             offload = [&ioc, &hashing](std::function<void()> work, std::function<void()> then) {
-      net::post(hashing, [&ioc, work = std::move(work), then = std::move(then)]() mutable {
-        work();
-        net::post(ioc, [then = std::move(then)] {
-          try {
-            then();
-          } catch (const std::exception& e) {
-            Log(LogLevel::Error, std::string("request failed: ") + e.what());
-          }
+    // The bot's searches and password hashing on pools of their own: a flood of
+    // registrations never makes the bot lose on time.
+    unsigned         cores = std::max(2u, std::thread::hardware_concurrency());
+    net::thread_pool search(std::max(1u, cores / 2));
+    net::thread_pool hashing(std::max(1u, cores / 4));
+    auto             on = [&ioc](net::thread_pool& pool) {
+      return [&ioc, &pool](std::function<void()> work, std::function<void()> then) {
+        net::post(pool, [&ioc, work = std::move(work), then = std::move(then)]() mutable {
+          work();
+          net::post(ioc, [then = std::move(then)] {
+            try {
+              then();
+            } catch (const std::exception& e) {
+              Log(LogLevel::Error, std::string("request failed: ") + e.what());
+            }
+          });
         });
-      });
+      };
     };
-    auto services = std::make_shared<Services>(settings, std::shared_ptr<Scheduler>(MakeAsioScheduler(ioc)), offload);
+    auto services = std::make_shared<Services>(settings, std::shared_ptr<Scheduler>(MakeAsioScheduler(ioc)), on(search),
+                                               nullptr, on(hashing));
     services->accounts.RefreshLeaderboard();
 
     Server        server(ioc, services);
@@ -185,7 +198,16 @@ int main(int argc, char** argv) {
     });
     std::signal(SIGPIPE, SIG_IGN);
 
-    ioc.run();
+    // A handler that throws past its own checks is logged; the games go on.
+    for (;;) {
+      try {
+        ioc.run();
+        break;
+      } catch (const std::exception& e) {
+        Log(LogLevel::Error, std::string("handler failed: ") + e.what());
+      }
+    }
+    search.join();
     hashing.join();
     Log(LogLevel::Info, "stopped");
   } catch (const std::exception& e) {

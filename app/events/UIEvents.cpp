@@ -238,6 +238,11 @@ QXEvent<Tile*>& TileSelected() {
   static QXEvent<Tile*>& event = Create<QXEvent<Tile*>>();
   return event;
 }
+
+QXEvent<Block>& SquarePressed() {
+  static QXEvent<Block>& event = Create<QXEvent<Block>>();
+  return event;
+}
 QXEvent<Move>& TileGeneratedMove() {
   static QXEvent<Move>& event = Create<QXEvent<Move>>();
   return event;

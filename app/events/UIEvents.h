@@ -157,6 +157,7 @@ QXEvent<Block>& PieceRevived();
 QXEvent<Block>& PieceDied();
 QXEvent<Block, Block>& PieceJumped();  // from, to
 QXEvent<Tile*>& TileSelected();
+QXEvent<Block>& SquarePressed();  // a square without a tile to step to
 QXEvent<Move>& TileGeneratedMove();
 QXEvent<>& GameFinishedPresenting();
 QXEvent<eColor>& GameTurnChanged();  // the side to move

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "board/GameBoard.h"
 #include "board/panels/PanelLook.h"
+#include "engine/ui/Button.h"
 #include "engine/i18n/Localization.h"
 #include "engine/text/Arabic.h"
 #include "engine/ui/UITweens.h"
@@ -84,6 +86,24 @@ void GameEndedPanel::Config(QXNetwork::SimpleGameResult result, const Players& p
   UpdateRewards(0, 0);
 }
 
+void GameEndedPanel::SetReason(std::string_view term) {
+  if (!ReasonLabel) return;
+  ReasonLabel->SetTerm(std::string(term));
+  ReasonLabel->object().SetActive(!term.empty());
+}
+
+void GameEndedPanel::LookAtBoard() {
+  if (container) container->SetActive(false);
+  if (ResultButton) ResultButton->SetActive(true);
+  if (auto* board = engine().FindObjectOfType<GameBoard>()) board->RestoreSize();
+}
+
+void GameEndedPanel::ShowResult() {
+  if (ResultButton) ResultButton->SetActive(false);
+  if (container) container->SetActive(true);
+  if (auto* board = engine().FindObjectOfType<GameBoard>()) board->PerformGameEndedAnimation();
+}
+
 void GameEndedPanel::ConfigPlayers(const Players& players) {
   if (LocalPlayer) LocalPlayer->Config(players.local);
   if (OtherPlayer) OtherPlayer->Config(players.other);
@@ -131,6 +151,8 @@ void GameEndedPanel::UpdateRewards(int rating, int coins) {
 
 void GameEndedPanel::TransitionIn() {
   if (container) container->SetActive(true);
+  if (ResultButton) ResultButton->SetActive(false);
+  if (ReviewButton) ReviewButton->SetActive(static_cast<bool>(reviewAction));
   std::function<void(engine::Object&)> play = [&](engine::Object& o) {
     for (std::size_t i = 0; i < o.childCount(); ++i) {
       engine::Object& child = o.child(i);
@@ -225,6 +247,13 @@ engine::Object& BuildGameEndedPanel(engine::Object& canvasRoot) {
   result.shadow = true;
   panel.ResultLabel = &result;
 
+  ui::Label& reason = ui::MakeLabel(card.object(), "ReasonLabel", "", true, style.bodySize);
+  panellook::Row(reason, 158, 40, 40);
+  reason.halign = ui::HAlign::Center;
+  reason.color = style.textMuted;
+  reason.object().SetActive(false);
+  panel.ReasonLabel = &reason;
+
   panel.LocalPlayer = &PlayerCard(card.object(), "LocalPlayer", -180);
   panel.OtherPlayer = &PlayerCard(card.object(), "OtherPlayer", 180);
   ui::Label& versus = ui::MakeLabel(card.object(), "Versus", "VS", false, style.headingSize);
@@ -250,6 +279,29 @@ engine::Object& BuildGameEndedPanel(engine::Object& canvasRoot) {
   line.cornerRadius = 1.5f;
   line.raycastTarget = false;
   panel.LineDecoration = &line.object();
+
+  // Under the card: look at the final position, or step through the game.
+  ui::Widget& actions = ui::MakeContainer(container.object(), "Actions");
+  actions.Place({0.5f, 1}, {0.5f, 1}, {0, -40}, {780, 92});
+  actions.mirrorChildrenInRtl = true;
+  ui::Button& look = ui::MakeButton(actions.object(), "LookAtBoardButton", "game_end_look_at_board", true,
+                                    ui::ButtonRole::Secondary, "");
+  look.Place({0, 0.5f}, {0, 0.5f}, {0, 0}, {380, 92});
+  look.onClick.Connect([&panel] { panel.LookAtBoard(); });
+  ui::Button& review = ui::MakeButton(actions.object(), "ReviewButton", "game_end_review", true,
+                                      ui::ButtonRole::Primary, "play");
+  review.Place({1, 0.5f}, {1, 0.5f}, {0, 0}, {380, 92});
+  review.onClick.Connect([&panel] {
+    if (panel.reviewAction) panel.reviewAction();
+  });
+  panel.ReviewButton = &review.object();
+
+  ui::Button& back = ui::MakeButton(root.object(), "ShowResultButton", "game_end_show_result", true,
+                                    ui::ButtonRole::Secondary, "trophy");
+  back.Place({0, 0}, {0, 0}, {40, 40}, {380, 88});
+  back.onClick.Connect([&panel] { panel.ShowResult(); });
+  back.object().SetActive(false);
+  panel.ResultButton = &back.object();
 
   container.object().SetActive(false);
   return root.object();

@@ -2,6 +2,9 @@
 // and coin changes. It waits hidden in the game scene and is configured once per game.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
@@ -30,6 +33,16 @@ class GameEndedPanel : public engine::Component, public IGameEndedPanel {
   // First cell: the rating change; second: the coin change. Each cell's "Value" label.
   engine::ui::Grid* RewardGrid = nullptr;
   engine::Object* LineDecoration = nullptr;  // between the two cells
+  engine::ui::Label* ReasonLabel = nullptr;  // why the game ended
+  engine::Object* ResultButton = nullptr;    // brings the result back while the board is looked at
+  engine::Object* ReviewButton = nullptr;    // shown when there is a review to open
+  // Opens the review of the game that ended; set by the scene.
+  std::function<void()> reviewAction;
+
+  void SetReason(std::string_view term) override;
+  // Hides the result so the final position shows at full size; ShowResult brings it back.
+  void LookAtBoard();
+  void ShowResult();
 
   // std::out_of_range for a status outside Won, Lost, Draw and Error.
   void Config(const QXNetwork::GameResult& result, const Players& players) override;

@@ -7,6 +7,7 @@
 #include "board/panels/PanelLook.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/i18n/Localization.h"
+#include "engine/ui/ShrinkToFit.h"
 #include "game/GamePlayer.h"
 #include "rules/GameState.h"
 
@@ -69,6 +70,7 @@ void GameSidepanel::Config(const GameState& state) {
   timeLimit = state.mode().timeLimit;
   // The pieces placed at the start raise the counts one by one.
   piecesWhite = piecesBlack = 0;
+  twoPlayers_ = state.mode().gameType == eGameType_Local;
   switch (state.mode().gameType) {
     case eGameType_Online:
       menu = Menu::Online;
@@ -90,6 +92,10 @@ void GameSidepanel::ShowMenu(Menu m) {
   SetShown(OnlineButtons, m == Menu::Online);
   SetShown(SpectatorButtons, m == Menu::Spectator);
   SetShown(ConfirmationButtons, m == Menu::Confirmation);
+  if (HintButton) HintButton->SetActive(m == Menu::Local && !twoPlayers_);
+  if (AgreeDrawButton) AgreeDrawButton->SetActive(m == Menu::Local && twoPlayers_);
+  // The online menus' chat button stands where the list would: local games only, for now.
+  if (MoveListSlot) MoveListSlot->SetActive(m == Menu::Local);
 }
 
 void GameSidepanel::OnPieceCountChanged(int delta, eColor color) {
@@ -133,6 +139,17 @@ void GameSidepanel::OnDrawDeclined() {
 void GameSidepanel::Undo() {
   engine::Analytics::CustomEvent("Undo");
   if (game) game->Undo();
+}
+
+void GameSidepanel::Hint() {
+  engine::Analytics::CustomEvent("Hint");
+  if (game) game->Hint();
+}
+
+void GameSidepanel::AgreeDraw() {
+  OpenConfirmation(Term("game_agree_draw"), [this] {
+    if (game) game->OfferDraw();
+  });
 }
 
 void GameSidepanel::OfferDraw() {
@@ -307,16 +324,46 @@ engine::Object& BuildGameSidepanel(engine::Object& parent, IRunningGame* game) {
   ui::Widget& buttons = ui::MakeContainer(root.object(), "Buttons");
   panellook::RowFromBottom(buttons, kMargin, 360, kMargin);
 
+  // The move list between the clock and the buttons.
+  ui::Widget& moves = ui::MakeContainer(root.object(), "MoveListSlot");
+  moves.Stretch(kMargin, kMargin + 636, kMargin, kMargin + 256);
+  panel.MoveListSlot = &moves.object();
+
   ui::Widget& local = ui::MakeContainer(buttons.object(), "SinglePlayerButtons");
   local.Stretch();
-  ui::Button& undo = MenuButton(local.object(), "UndoButton", Term("generic_term_undo"), ui::ButtonRole::Secondary,
-                                "undo", 136);
+  // One row of three: undo, the hint (or the agreed draw of two players), resigning.
+  ui::Widget& actions = ui::MakeContainer(local.object(), "LocalActions");
+  panellook::Row(actions, 136, 104, 0);
+  actions.mirrorChildrenInRtl = true;
+  auto third = [&](const std::string& name, std::string_view term, ui::ButtonRole role, const std::string& icon,
+                   int slot) -> ui::Button& {
+    ui::Button& b = ui::MakeButton(actions.object(), name, std::string(term), true, role, icon);
+    b.anchorMin = {slot / 3.0f, 0};
+    b.anchorMax = {(slot + 1) / 3.0f, 1};
+    b.sizeDelta = {-12, 0};
+    b.cornerRadius = 24;
+    if (ui::Label* caption = b.label()) {
+      caption->weight = ui::FontWeight::Bold;
+      caption->fontSize = 24;
+      caption->object().AddComponent<ui::ShrinkToFit>();  // a third of the row in every language
+    }
+    return b;
+  };
+  ui::Button& undo = third("UndoButton", Term("generic_term_undo"), ui::ButtonRole::Secondary, "undo", 0);
   undo.onClick.Connect([&panel] { panel.Undo(); });
   undo.interactable = false;  // until the game says there is something to take back
+  ui::Button& hint = third("HintButton", Term("game_hint"), ui::ButtonRole::Secondary, "crown", 1);
+  hint.onClick.Connect([&panel] { panel.Hint(); });
+  panel.HintButton = &hint.object();
+  ui::Button& agree = third("AgreeDrawButton", Term("game_agree_draw"), ui::ButtonRole::Secondary, "handshake", 1);
+  agree.onClick.Connect([&panel] { panel.AgreeDraw(); });
+  panel.AgreeDrawButton = &agree.object();
+  ui::Button& resign = third("ResignButton", Term("generic_term_surrender"), ui::ButtonRole::Danger, "flag", 2);
+  resign.onClick.Connect([&panel] { panel.Surrender(); });
   ui::Button& exitLocal =
       MenuButton(local.object(), "ExitButton", Term("generic_term_exit"), ui::ButtonRole::Danger, "exit", 256);
   exitLocal.onClick.Connect([&panel] { panel.Exit(); });
-  panel.SinglePlayerButtons = {&undo.object(), &exitLocal.object()};
+  panel.SinglePlayerButtons = {&undo.object(), &actions.object(), &exitLocal.object()};
 
   ui::Widget& online = ui::MakeContainer(buttons.object(), "OnlineButtons");
   online.Stretch();

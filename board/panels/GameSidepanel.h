@@ -33,6 +33,9 @@ class GameSidepanel : public PanelBehavior, public IGameSidepanel {
   engine::ui::Label* OpponentNameLabel = nullptr;  // optional
   // The first control is the undo button.
   std::vector<engine::Object*> SinglePlayerButtons;
+  engine::Object* HintButton = nullptr;       // single-player only
+  engine::Object* AgreeDrawButton = nullptr;  // two players only
+  engine::Object* MoveListSlot = nullptr;     // where the move list goes; shown in the local menu
   std::vector<engine::Object*> OnlineButtons;
   std::vector<engine::Object*> SpectatorButtons;
   // The first element carries the question.
@@ -54,6 +57,9 @@ class GameSidepanel : public PanelBehavior, public IGameSidepanel {
   void Config(const GameState& state) override;
 
   void Undo();
+  void Hint();
+  // Two players at one screen: both agree, so one confirmation ends it.
+  void AgreeDraw();
   void OfferDraw();
   void Surrender();
   void Exit();
@@ -80,6 +86,7 @@ class GameSidepanel : public PanelBehavior, public IGameSidepanel {
   void OnDrawDeclined();
 
   Menu shown_ = Menu::Local;
+  bool twoPlayers_ = false;
   bool subscribed_ = false;
 };
 

@@ -22,6 +22,9 @@ void RunningGameManager::Surrender() {
 void RunningGameManager::RequestRematch() {
   if (GameManager* m = Get()) m->RequestRematch();
 }
+void RunningGameManager::Hint() {
+  if (GameManager* m = Get()) m->Hint();
+}
 void RunningGameManager::Quit() {
   if (GameManager* m = Get()) m->Quit();
 }

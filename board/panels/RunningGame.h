@@ -15,6 +15,8 @@ class IRunningGame {
   virtual void OfferDraw() = 0;
   virtual void Surrender() = 0;
   virtual void RequestRematch() = 0;
+  // A suggested move on the board (single-player).
+  virtual void Hint() {}
   // Back to the menu scene.
   virtual void Quit() = 0;
   // The side that is not this device's player; null when no game runs.
@@ -30,6 +32,7 @@ class RunningGameManager : public IRunningGame {
   void OfferDraw() override;
   void Surrender() override;
   void RequestRematch() override;
+  void Hint() override;
   void Quit() override;
   const GamePlayer* OtherPlayer() const override;
 

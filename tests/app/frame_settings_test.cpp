@@ -94,7 +94,8 @@ TEST_F(Settings, BadInputIsReportedAndChangesNothing) {
 TEST(CommandLineParse, AcceptsEveryOption) {
   CommandLine cl;
   auto error = CommandLine::Parse({"--headless", "--data-dir", "/tmp/x", "--settings", "s.json", "--set", "api_host=h:1",
-                                   "--set", "log_port=99", "--frames", "120", "--quit-after-ms", "250"},
+                                   "--set", "log_port=99", "--frames", "120", "--quit-after-ms", "250",
+                                   "--export-pdn", "out.pdn", "--review", "in.pdn"},
                                   cl);
   ASSERT_FALSE(error) << *error;
   EXPECT_TRUE(cl.headless);
@@ -103,12 +104,15 @@ TEST(CommandLineParse, AcceptsEveryOption) {
   EXPECT_EQ(cl.overrides, (std::map<std::string, std::string>{{"api_host", "h:1"}, {"log_port", "99"}}));
   EXPECT_EQ(cl.frames, 120u);
   EXPECT_EQ(cl.quitAfterMs, 250u);
+  EXPECT_EQ(cl.exportPdn, "out.pdn");
+  EXPECT_EQ(cl.review, "in.pdn");
 }
 
 TEST(CommandLineParse, RejectsBadCommandLines) {
   const std::vector<std::vector<std::string>> bad = {
       {"--window"}, {"--data-dir"}, {"--set", "novalue"}, {"--set", "=x"}, {"--frames", "0"},
       {"--frames", "-3"}, {"--frames", "ten"}, {"--quit-after-ms"}, {"extra"},
+      {"--export-pdn"}, {"--review"}, {"--review", ""},
   };
   for (const auto& args : bad) {
     CommandLine cl;

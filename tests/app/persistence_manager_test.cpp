@@ -47,7 +47,7 @@ TEST_F(PersistenceManagerTest, ValueUpdatedComesAtTheEndOfTheFrameOncePerWriteIn
 TEST_F(PersistenceManagerTest, ListenersReadTheNewValue) {
   Settings seen;
   auto token = UIEvents::Persistence::ValueUpdated().Subscribe([&](std::string key) {
-    if (key == Settings::PersistenceKey) seen = data.settings();
+    if (std::string_view(key) == Settings::PersistenceKey) seen = data.settings();
   });
   Settings changed;
   changed.musicVolume = 0.1f;

@@ -190,7 +190,9 @@ TEST_F(PortalTest, ASecondDeviceSignsInFromItsLinkTakesTheAccountAndLogsOutToAFr
 }
 
 TEST_F(PortalTest, AnExpiredCodeIsRefused) {
-  ServerInstance server(dir_.path(), {{"portal_code_seconds", 1}});
+  // Each probe is a guest of its own (a newer code replaces a device's older one), more than
+  // one address may create at once by default.
+  ServerInstance server(dir_.path(), {{"portal_code_seconds", 1}, {"guests_per_address_per_hour", 6000}});
   server.Start();
   Browser browser(dir_.path() / "browser");
   std::string code = CodeFor(server, GuestToken(server));

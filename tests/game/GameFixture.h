@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +24,7 @@
 #include "app/persistence/PersistenceManager.h"
 #include "engine/Engine.h"
 #include "engine/NullBackend.h"
+#include "engine/Paths.h"
 #include "engine/Preferences.h"
 #include "engine/tween/TweenManager.h"
 #include "game/GameManager.h"
@@ -198,6 +202,8 @@ struct FakeCanvas final : engine::Component, IForegroundCanvas {
 struct FakeEndedPanel final : engine::Component, IGameEndedPanel {
   Log* log = nullptr;
   std::optional<QXNetwork::GameResult> result;
+  std::string reason;
+  void SetReason(std::string_view term) override { reason = term; }
   void Config(const QXNetwork::GameResult& r, const Players&) override {
     result = r;
     log->push_back("ended.Config(" + r.rawStatus.value_or("") + ")");
@@ -206,6 +212,18 @@ struct FakeEndedPanel final : engine::Component, IGameEndedPanel {
     log->push_back("ended.Config(simple " + std::to_string(static_cast<int>(r)) + ")");
   }
   void TransitionIn() override { log->push_back("ended.TransitionIn"); }
+};
+
+struct FakeMarks final : engine::Component, IBoardMarks {
+  Log* log = nullptr;
+  std::optional<Move> last, hint;
+  std::vector<Block> mustCapture;
+  void ShowLastMove(const std::optional<Move>& move) override { last = move; }
+  void ShowMustCapture(const std::vector<Block>& squares) override { mustCapture = squares; }
+  void ShowHint(const std::optional<Move>& move) override {
+    hint = move;
+    if (move) log->push_back("marks.Hint" + move->ToString());
+  }
 };
 
 struct FakeMusic final : engine::Component, IGameMusic {
@@ -267,6 +285,9 @@ struct FakeRematchPanel final : engine::Component, IRematchPanel {
 class GameTest : public ::testing::Test {
  protected:
   GameTest() {
+    // Game records go to a folder of this run, never the user's.
+    engine::Paths::SetDataDirectory(std::filesystem::path(::testing::TempDir()) /
+                                    ("vesk-game-tests-" + std::to_string(::getpid())));
     auto backend = std::make_unique<engine::NullBackend>();
     engine = std::make_unique<engine::Engine>(std::move(backend));
     engine->SetTweenHook([this](float dt) { tweens.Update(dt); });
@@ -287,6 +308,7 @@ class GameTest : public ::testing::Test {
     canvas->tweens = &tweens;
     ended = Add<FakeEndedPanel>(scene);
     music = Add<FakeMusic>(scene);
+    marks = Add<FakeMarks>(scene);
     dialogs = Add<FakeDialogs>(scene);
     sprites = Add<FakeSprites>(scene);
     sprites->tweens = &tweens;
@@ -378,6 +400,7 @@ class GameTest : public ::testing::Test {
   FakeCanvas* canvas = nullptr;
   FakeEndedPanel* ended = nullptr;
   FakeMusic* music = nullptr;
+  FakeMarks* marks = nullptr;
   FakeDialogs* dialogs = nullptr;
   FakeSprites* sprites = nullptr;
   FakeTilePool* tilePool = nullptr;

@@ -1,5 +1,6 @@
-// The saved single-player game: written one move behind through the position's hook,
-// counted and removed when the game ends or is abandoned, read to continue.
+// The saved local game: the position on the board and the moves that led there, written by
+// the view after every move and undo, counted and removed when the game ends or is
+// abandoned, read to continue.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@ using ::testing::ElementsAre;
 
 class GameDataTest : public GameTest {
  protected:
-  GameDataTest() { GameData::AttachToGameState(); }
-  ~GameDataTest() override { GameData::DetachFromGameState(); }
-
   static GameState At(int turn, eGameStatus status, eGameType type = eGameType_Single2, eColor toMove = eColor_White) {
     GameState start(ZKGameMode{type, eColor_White, 15});
     ZKGameState record = start.state();
@@ -29,25 +27,103 @@ class GameDataTest : public GameTest {
   std::optional<std::string> Stored() { return persistence().GetRaw(GameData::GameKey); }
 };
 
-TEST_F(GameDataTest, EachSinglePlayerMoveSavesThePositionItWasMadeOn) {
-  const GameState start(Single(1, eColor_White));
-  const GameState after = start.Apply(start.AvailableMoveList().front());
-  EXPECT_EQ(Stored(), GameState::Serialize(start.state()));
-  after.Apply(after.AvailableMoveList().front());
-  EXPECT_EQ(Stored(), GameState::Serialize(after.state()));
-  EXPECT_TRUE(GameData::HasSavedGame());
+// After every move and every undo the store holds exactly the position on the board, and a
+// continued game gets its moves back: the same undo stack, the same position.
+TEST_F(GameDataTest, EveryMoveAndUndoSavesTheBoardAndContinuingRestoresIt) {
+  for (const ZKGameMode mode : {Single(1, eColor_White), LocalMode()}) {
+    SCOPED_TRACE(mode.gameType);
+    GameEventQueue queue;
+    auto view = std::make_unique<LocalGameView>(GameContext(mode), queue);
+    EXPECT_FALSE(GameData::HasSavedGame());  // nothing played yet
+    for (int i = 0; i < 6; ++i) {
+      view->ProcessMove(view->gameState.AvailableMoveList().back());
+      EXPECT_EQ(Stored(), GameState::Serialize(view->gameState.state())) << "after move " << i;
+    }
+    view->Undo();
+    EXPECT_EQ(Stored(), GameState::Serialize(view->gameState.state())) << "after an undo";
+    view->Undo();
+    EXPECT_EQ(view->undoStack.size(), 2u);
+    EXPECT_EQ(Stored(), GameState::Serialize(view->gameState.state())) << "after two undos";
+    const std::string onBoard = GameState::Serialize(view->gameState.state());
+    std::vector<Move> played;
+    for (const UndoFrame& f : view->undoStack) played.push_back(f.move);
+    view.reset();
 
-  std::optional<GameContext> loaded = GameData::Load();
-  ASSERT_TRUE(loaded);
-  EXPECT_FALSE(loaded->game);
-  EXPECT_EQ(GameState::Serialize(loaded->state.state()), GameState::Serialize(after.state()));
+    std::optional<GameContext> loaded = GameData::Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->game);
+    EXPECT_EQ(GameState::Serialize(loaded->state.state()), onBoard);
+    ASSERT_TRUE(loaded->history);
+    EXPECT_EQ(loaded->history->moves, played);
+    GameEventQueue again;
+    LocalGameView continued(*loaded, again);
+    EXPECT_EQ(GameState::Serialize(continued.gameState.state()), onBoard);
+    EXPECT_EQ(continued.undoStack.size(), 2u);
+    EXPECT_TRUE(continued.canUndo());
+    GameData::DeleteSavedGame();
+  }
 }
 
-TEST_F(GameDataTest, TwoPlayerGamesSaveNothing) {
-  const GameState start(LocalMode());
-  start.Apply(start.AvailableMoveList().front());
-  EXPECT_FALSE(GameData::HasSavedGame());
-  EXPECT_FALSE(GameData::Load());
+// An older save (the position alone) or moves that no longer lead to the position: the
+// position still continues, without history.
+TEST_F(GameDataTest, APositionWithoutMatchingMovesContinuesWithoutThem) {
+  const GameState start(Single(2, eColor_White));
+  const GameState after = start.Apply(start.AvailableMoveList().front());
+  GameData::Save(after);
+  ASSERT_TRUE(GameData::Load());
+  EXPECT_FALSE(GameData::Load()->history);
+  GameData::Save(after, GameContext::History{start, {}, 0});  // no moves: does not reach `after`
+  ASSERT_TRUE(GameData::Load());
+  EXPECT_FALSE(GameData::Load()->history);
+  persistence().Set(GameData::MovesKey, std::string("{\"start\": 5}"));
+  ASSERT_TRUE(GameData::Load());
+  EXPECT_FALSE(GameData::Load()->history);
+  GameData::Save(after, GameContext::History{start, {start.AvailableMoveList().front()}, 3});
+  ASSERT_TRUE(GameData::Load()->history);
+  EXPECT_EQ(GameData::Load()->history->hints, 3);
+}
+
+// Resigning or agreeing a draw ends the game at once; the saved game goes.
+TEST_F(GameDataTest, ResignationAndAgreedDrawsEndLocalGames) {
+  struct Case {
+    const char* what;
+    ZKGameMode mode;
+    int moves;
+    bool draw;
+    const char* status;
+    EndReason reason;
+  };
+  const Case cases[] = {
+      {"single-player resigns", Single(1, eColor_White), 0, false, "lost", EndReason::Resignation},
+      {"two players: White to move resigns", LocalMode(), 2, false, "lost", EndReason::Resignation},
+      {"two players: Black to move resigns", LocalMode(), 3, false, "won", EndReason::Resignation},
+      {"two players agree a draw", LocalMode(), 1, true, "draw", EndReason::Agreement},
+  };
+  for (const Case& c : cases) {
+    GameEventQueue queue;
+    LocalGameView view(GameContext(c.mode), queue);
+    for (int i = 0; i < c.moves; ++i) view.ProcessMove(view.gameState.AvailableMoveList().front());
+    while (!queue.empty()) queue.Dequeue();
+    if (c.draw)
+      view.OfferDraw();
+    else
+      view.Surrender();
+    ASSERT_FALSE(queue.empty()) << c.what;
+    auto* ended = dynamic_cast<const GameEvents::GameEnded*>(&queue.at(0));
+    ASSERT_NE(ended, nullptr) << c.what;
+    EXPECT_EQ(ended->gameResult.rawStatus, c.status) << c.what;
+    EXPECT_EQ(ended->reason, c.reason) << c.what;
+    EXPECT_FALSE(GameData::HasSavedGame()) << c.what;
+    // Nothing more happens on a finished game.
+    const std::size_t queued = queue.size();
+    view.Surrender();
+    view.Undo();
+    view.ProcessMove(view.gameState.AvailableMoveList().front());
+    EXPECT_EQ(queue.size(), queued) << c.what;
+  }
+  GameEventQueue queue;
+  LocalGameView bot(GameContext(Single(0, eColor_White)), queue);
+  EXPECT_THROW(bot.OfferDraw(), NotSupportedError);
 }
 
 TEST_F(GameDataTest, ProcessCountsOnlyGamesThatReallyHappened) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -81,9 +82,17 @@ class LocalGameTest : public GameTest {
   int PlayToTheEnd(std::size_t seed, int limit = 400000) {
     int frames = 0;
     std::size_t n = 0;
-    while (!ended->result && frames < limit) {
+    // Frames spent waiting on the bot's thread are not counted: a loaded machine may take a
+    // while to run it. The wall clock bounds the wait instead.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!ended->result && frames < limit && std::chrono::steady_clock::now() < deadline) {
       if (WalkIfHumanTurn(seed * 31 + n * 7)) ++n;
       Frame();
+      auto* bot = dynamic_cast<BotPlayer*>(manager->players.current);
+      if (bot && bot->thinking()) {
+        std::this_thread::yield();
+        continue;
+      }
       ++frames;
     }
     return frames;
@@ -211,7 +220,7 @@ TEST_F(LocalGameTest, UndoWithOneFrameDoesNothingAndWithTwoRestoresTheStart) {
   EXPECT_THAT(Since(mark), ElementsAre("undoState(false)", "tiles0.Reset", "pieces.Undo" + second.ToString(),
                                        "pieces.AnimateMoveBack" + second.ToString(), "pieces.Undo" + first.ToString(),
                                        "pieces.AnimateMoveBack" + first.ToString(), "pieces.AssignAvailableMoves(7)",
-                                       "turn(1)", "tiles0.Reset", "camera.Rotate(false)", "undoState(true)"));
+                                       "turn(1)", "tiles0.Reset", "camera.Rotate(false)", "undoState(false)"));
   EXPECT_EQ(pieces().Occupied(), start.state().board.whitePieces | start.state().board.blackPieces);
 }
 
@@ -347,6 +356,42 @@ TEST_F(LocalGameTest, LeavingWhileTheBotThinksWaitsForItsEngineCall) {
   EXPECT_FALSE(botPlayer->HasNextMove());
   manager.reset();
   opener.join();
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+using LocalGameHintTest = GameTest;
+
+// A hint on the player's turn marks a legal move of the position and is counted in the
+// record; none is given on the bot's turn or in a game between two people.
+TEST_F(LocalGameHintTest, AHintMarksALegalMoveAndIsCounted) {
+  Start(GameContext(Single(0, eColor_White)));
+  Settle();
+  manager->Hint();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!marks->hint && std::chrono::steady_clock::now() < deadline) Frame();
+  ASSERT_TRUE(marks->hint) << "no hint came";
+  const LocalGameView& view = dynamic_cast<const LocalGameView&>(*manager->gameView);
+  EXPECT_TRUE(view.gameState.Validate(*marks->hint));
+  EXPECT_EQ(view.hints, 1);
+  EXPECT_EQ(manager->Record("*").Tag("Hints"), "1");
+  // A move clears it.
+  dynamic_cast<FakeTiles*>(dynamic_cast<HumanPlayer*>(manager->players.current)->tilesController())->Walk(*marks->hint);
+  Settle();
+  EXPECT_FALSE(marks->hint);
+}
+
+TEST_F(LocalGameHintTest, TwoPlayersGetNoHint) {
+  Start(GameContext(LocalMode()));
+  Settle();
+  manager->Hint();
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_FALSE(marks->hint);
+  EXPECT_EQ(dynamic_cast<const LocalGameView&>(*manager->gameView).hints, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "game/GameRecords.h"
 #include "game/LocalGameView.h"
 
 #include <map>
@@ -124,28 +125,40 @@ TEST_F(ManagerEventsTest, RematchStartsTheNextGameInTheSameModeFromTheStart) {
   EXPECT_FALSE(nextGame->game);
 }
 
-TEST_F(ManagerEventsTest, LocalGamesOfferNeitherDrawNorSurrender) {
-  GameManager& m = Opened();
-  EXPECT_THROW(
-      {
-        try {
-          m.OfferDraw();
-        } catch (const NotSupportedError& e) {
-          EXPECT_STREQ(e.what(), "Can't offer draw in local games");
-          throw;
-        }
-      },
-      NotSupportedError);
-  EXPECT_THROW(
-      {
-        try {
-          m.Surrender();
-        } catch (const NotImplementedError& e) {
-          EXPECT_STREQ(e.what(), "Maybe implement surrender one day...");
-          throw;
-        }
-      },
-      NotImplementedError);
+// Two people at one screen can agree a draw or resign; either ends the game with its
+// reason, and the game's record is written with the moves played.
+TEST_F(ManagerEventsTest, LocalGamesEndByAgreementOrResignationWithTheirRecord) {
+  struct Case {
+    bool draw;
+    const char* status;
+    const char* reason;
+    const char* result;
+  };
+  for (const Case& c : {Case{true, "draw", "game_end_reason_agreement", "1/2-1/2"},
+                        Case{false, "lost", "game_end_reason_resignation", "0-1"}}) {
+    ended->result.reset();
+    GameManager& m = Opened();
+    m.gameView->ProcessMove(m.gameView->state()->AvailableMoveList().front());
+    m.gameView->ProcessMove(m.gameView->state()->AvailableMoveList().front());
+    Settle();
+    if (c.draw)
+      m.OfferDraw();
+    else
+      m.Surrender();  // White, to move, gives up
+    Settle();
+    ASSERT_TRUE(ended->result);
+    EXPECT_EQ(ended->result->rawStatus, c.status);
+    EXPECT_EQ(ended->reason, c.reason);
+    ASSERT_TRUE(m.finishedRecord());
+    EXPECT_EQ(m.finishedRecord()->result, c.result);
+    EXPECT_EQ(m.finishedRecord()->moves.size(), 2u);
+    ASSERT_TRUE(m.recordFile());
+    const GameRecord back = Pdn::Read(*GameRecords::ReadText(*m.recordFile()), LocalMode());
+    EXPECT_EQ(back.moves, m.finishedRecord()->moves);
+    EXPECT_EQ(back.result, c.result);
+    manager->CleanUp();
+    manager.reset();
+  }
 }
 
 TEST_F(ManagerEventsTest, QuitLeavesForTheMenu) {

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "GameFixture.h"
+#include "engine/i18n/Localization.h"
 #include "game/BotPlayer.h"
 #include "game/Helpers.h"
 #include "game/HumanPlayer.h"
@@ -35,6 +38,32 @@ TEST(PlayerFromGameTypeTest, BotRecordsFollowTheRankThresholds) {
     EXPECT_EQ(p.username, c.name);
     EXPECT_EQ(p.rating, c.rating) << c.name;
   }
+}
+
+// Named after the menu's levels (types 1-5 are levels 0-4) in the language shown.
+TEST(PlayerFromGameTypeTest, BotNamesComeFromTheLanguageTables) {
+  engine::Localization localization;
+  ASSERT_TRUE(localization.LoadDirectory(std::filesystem::path(VESK_SOURCE_DIR) / "assets" / "i18n").empty());
+  engine::Localization::SetCurrent(&localization);
+  struct Case {
+    const char* language;
+    eGameType type;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"en", eGameType_Single0, "Bot \xC2\xB7 Beginner"},
+      {"en", eGameType_Single4, "Bot \xC2\xB7 Expert"},
+      {"ru", eGameType_Single2, "\xD0\x91\xD0\xBE\xD1\x82 \xC2\xB7 "},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(localization.SetCurrentLanguage(c.language));
+    const std::string name = *Helpers::PlayerFromGameType(c.type, QXNetwork::Configuration{}).username;
+    EXPECT_EQ(name.rfind(c.name, 0), 0u) << name;
+    // The level's own name, never a number one above the menu's.
+    const std::string level = localization.Get("singleplayer_level_" + std::to_string(static_cast<int>(c.type) - 1));
+    EXPECT_NE(name.find(level), std::string::npos) << name;
+  }
+  engine::Localization::SetCurrent(nullptr);
 }
 
 TEST(PlayerFromGameTypeTest, AShortServerListRatesAtItsHighestThreshold) {

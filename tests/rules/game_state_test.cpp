@@ -87,55 +87,26 @@ TEST(GameState, ValidateRefusesIllegalAndMalformedMoves) {
   EXPECT_FALSE(s.Validate(huge));                                      // longer than any engine move
 }
 
-// Records what Apply hands to the saved-game store.
-class ApplyHooks : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GameState::SetSavedGameHooks({[this](const GameState& s) { saved.push_back(s); },
-                                  [this](const GameState& s) { processed.push_back(s); }});
-  }
-  void TearDown() override { GameState::SetSavedGameHooks({}); }
-
-  std::vector<GameState> saved;
-  std::vector<GameState> processed;
-};
-
-TEST_F(ApplyHooks, SinglePlayerSavesThePositionTheMoveWasMadeOn) {
-  struct Case {
-    eGameType type;
-    bool saves;
-  };
-  for (const Case& c : std::vector<Case>{{eGameType_Single0, true},
-                                         {eGameType_Single2, true},
-                                         {eGameType_Single4, true},
-                                         {eGameType_Local, false},
-                                         {eGameType_Online, false},
-                                         {eGameType_Spectate, false}}) {
-    SCOPED_TRACE(c.type);
-    saved.clear();
-    GameState before(Mode(c.type, eColor_Black, 15));
+TEST(GameState, ApplyYieldsTheNextPositionInTheSameMode) {
+  for (eGameType type : {eGameType_Single0, eGameType_Single2, eGameType_Single4, eGameType_Local,
+                         eGameType_Online, eGameType_Spectate}) {
+    SCOPED_TRACE(type);
+    GameState before(Mode(type, eColor_Black, 15));
     Move move = before.AvailableMoveList().front();
     GameState after = before.Apply(move);
 
     EXPECT_EQ(after.state().turn, 1);
     EXPECT_EQ(after.turn(), eColor_Black);
-    EXPECT_EQ(after.mode().gameType, c.type);
+    EXPECT_EQ(after.mode().gameType, type);
     EXPECT_EQ(after.mode().timeLimit, 15);
     EXPECT_NE(after.state().board.whitePieces, before.state().board.whitePieces);
     // The position applied on is untouched.
     EXPECT_EQ(before.state().turn, 0);
     EXPECT_TRUE(before.Validate(move));
-
-    ASSERT_EQ(saved.size(), c.saves ? 1u : 0u);
-    if (c.saves) {
-      EXPECT_EQ(&saved[0].state(), &before.state());
-      EXPECT_EQ(saved[0].state().turn, 0);
-    }
-    EXPECT_TRUE(processed.empty());
   }
 }
 
-TEST_F(ApplyHooks, IllegalMoveFailsAndChangesNothing) {
+TEST(GameState, IllegalMoveFailsAndChangesNothing) {
   GameState s(Mode(eGameType_Single1));
   Move illegal(Block(16), {Step(Block(34))});
   try {
@@ -146,14 +117,7 @@ TEST_F(ApplyHooks, IllegalMoveFailsAndChangesNothing) {
     EXPECT_EQ(e.actualValue(), illegal);
     EXPECT_STREQ(e.what(), "invalid move given");
   }
-  EXPECT_TRUE(saved.empty());
-  EXPECT_TRUE(processed.empty());
   EXPECT_EQ(s.state().turn, 0);
-}
-
-TEST(GameState, ApplyWithoutStoreSavesNothing) {
-  GameState s(Mode(eGameType_Single3));
-  EXPECT_NO_THROW((void)s.Apply(s.AvailableMoveList().front()));
 }
 
 TEST(GameState, CapturingTheLastPieceWinsAndTheLoserIsToMove) {

@@ -3,6 +3,8 @@
 // them over, until the result comes up.
 #include <gtest/gtest.h>
 
+#include "SceneFixture.h"
+
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +12,8 @@
 
 #include "app/AppManager.h"
 #include "app/events/UIEvents.h"
+#include "board/ReviewBoard.h"
+#include "board/SceneTweens.h"
 #include "board/panels/GameEndedPanel.h"
 #include "board/panels/GameSidepanel.h"
 #include "board/panels/RematchPanel.h"
@@ -19,6 +23,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "game/GameContext.h"
 #include "game/GameManager.h"
+#include "game/GameRecords.h"
 #include "game/LocalGameView.h"
 #include "game/Presentation.h"
 #include "net/user/UserManager.h"
@@ -29,59 +34,6 @@
 #include "ui/panels/PanelController.h"
 
 namespace {
-
-class GameSceneTest : public ::testing::Test {
- protected:
-  GameSceneTest() {
-    engine = std::make_unique<engine::Engine>(std::make_unique<engine::NullBackend>());
-    engine->RegisterScene("GameScene", BuildGameScene);
-    AppManager::Environment environment = Compose(*prefs);
-    // Only what an offline game needs: no server, no adverts.
-    environment.constructUpperLayers = [](AppManager& app) {
-      app.gameContext = MakeOwned<GameContext>(GameContext::Default());
-      app.users = MakeOwned<UserManager>(*app.persistence, *app.data);
-    };
-    environment.launchUpperLayers = [](AppManager& app) { app.users->Setup(); };
-    AppManager::Prepare(environment);
-    app = AppManager::Instance();
-  }
-
-  ~GameSceneTest() override {
-    engine.reset();
-    AppManager::Shutdown();
-  }
-
-  // Loads the scene with a level-0 game for White and waits for its manager.
-  GameManager& StartGame() {
-    app->TransitionToGameScene(GameContext(ZKGameMode{eGameType_Single0, eColor_White, 0}));
-    for (int i = 0; i < 10 && !app->game; ++i) engine->Step(1.0 / 60.0);
-    if (!app->game) throw std::runtime_error("the game scene made no game manager");
-    return *app->game;
-  }
-
-  PanelController* Sidemenu() const {
-    for (PanelController* c : engine->FindObjectsOfType<PanelController>(true))
-      if (c->ID == PanelControllerKey::GameSidemenu) return c;
-    return nullptr;
-  }
-
-  // The local side's move: the longest capture, else the first legal move.
-  static Move Choose(const std::vector<Move>& moves) {
-    const Move* best = &moves.front();
-    auto captures = [](const Move& m) {
-      int n = 0;
-      for (const Step& s : m.steps) n += s.eats ? 1 : 0;
-      return n;
-    };
-    for (const Move& m : moves)
-      if (captures(m) > captures(*best)) best = &m;
-    return *best;
-  }
-
-  std::unique_ptr<engine::Preferences> prefs = engine::Preferences::InMemory();
-  std::unique_ptr<engine::Engine> engine;
-  AppManager* app = nullptr;
-};
 
 TEST_F(GameSceneTest, SceneHoldsEveryPartTheGameLooksFor) {
   const GameUI& ui = StartGame().ui;
@@ -138,6 +90,46 @@ TEST_F(GameSceneTest, WholeGameAgainstLevelZeroEndsOnTheResult) {
   for (int i = 0; i < 120; ++i) engine->Step(1.0 / 60.0);
   EXPECT_EQ(menu->topKey(), PanelKey::Panel_Rematch);
   EXPECT_NE(engine->FindObjectOfType<RematchPanel>(false), nullptr);
+
+  // The end says why, and the game was written to the data folder's games as PDN that
+  // reads back to the same final position.
+  ASSERT_NE(ended->ReasonLabel, nullptr);
+  EXPECT_TRUE(ended->ReasonLabel->object().activeInHierarchy());
+  EXPECT_EQ(ended->ReasonLabel->term.rfind("game_end_reason_", 0), 0u) << ended->ReasonLabel->term;
+  auto* view = dynamic_cast<LocalGameView*>(app->game->gameView.get());
+  ASSERT_NE(view, nullptr);
+  const std::string final = GameState::Serialize(view->gameState.state());
+  const std::vector<std::filesystem::path> stored = GameRecords::List();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.front().parent_path(), dataDir / "games");
+  const GameRecord back = Pdn::Read(*GameRecords::ReadText(stored.front()), view->gameState.mode());
+  EXPECT_EQ(GameState::Serialize(back.Final().state()), final);
+  EXPECT_EQ(back.moves.size(), view->undoStack.size());
+  EXPECT_EQ(back.Tag("GameType"), "26");
+  EXPECT_EQ(back.Tag("Hints"), "0");
+  EXPECT_EQ(back.result, Pdn::ResultOf(view->gameState));
+
+  // The final position at full size, then the review, which steps to the same end.
+  ended->LookAtBoard();
+  EXPECT_FALSE(ended->container->activeSelf());
+  EXPECT_TRUE(ended->ResultButton->activeSelf());
+  ended->ShowResult();
+  ASSERT_TRUE(ended->ReviewButton->activeSelf());
+  ASSERT_TRUE(ended->reviewAction);
+  ended->reviewAction();
+  ReviewBoard* review = nullptr;
+  ASSERT_TRUE(StepUntil([&] { return (review = engine->FindObjectOfType<ReviewBoard>()) != nullptr; }));
+  ASSERT_NE(review->record(), nullptr);
+  EXPECT_EQ(review->ply(), 0u);
+  // A step pressed while the board still comes in is taken once it is in.
+  review->Forward();
+  ASSERT_TRUE(StepUntil([&] { return review->ply() == 1u; }));
+  ASSERT_TRUE(StepUntil([] { return !SceneTweens::IsAnyTweening(); }));
+  review->Back();
+  EXPECT_EQ(review->ply(), 0u);
+  review->Last();
+  EXPECT_EQ(review->ply(), back.moves.size());
+  EXPECT_EQ(GameState::Serialize(review->shown()->state()), final);
 }
 
 TEST_F(GameSceneTest, ErrorDialogShowsTheMessageAndRunsItsActionOnce) {

@@ -44,7 +44,7 @@ Json RoomMeta(const std::string& id, const std::string& name) {
 }
 }  // namespace
 
-TEST_F(HostileInputTest, RoomNamesThatWouldRearrangeTheRoomListAreRefused) {
+TEST_F(HostileInputTest, RoomNamesThatWouldRearrangeOrHideInTheRoomListAreRefused) {
   Online a = Player();
   struct Case {
     const char* name;
@@ -60,6 +60,23 @@ TEST_F(HostileInputTest, RoomNamesThatWouldRearrangeTheRoomListAreRefused) {
       {"bell\x07", false},
       {"c1 \xc2\x85 next line", false},
       {"para\xe2\x80\xa9sep", false},
+      // Invisible characters that would make two names look the same, or a name look empty.
+      {"zero\xe2\x80\x8bwidth", false},                                  // ZERO WIDTH SPACE
+      {"\xef\xbb\xbf" "bom", false},                                     // BYTE ORDER MARK
+      {"\xe3\x85\xa4", false},                                           // HANGUL FILLER, a letter that shows nothing
+      {"tag\xf3\xa0\x80\x81\xf3\xa0\x81\xa1", false},                 // LANGUAGE TAG, TAG LATIN SMALL A
+      {"old \xe2\x81\xaa shaping", false},                                // INHIBIT SYMMETRIC SWAPPING (U+206A)
+      {"anchor \xef\xbf\xb9", false},                                    // INTERLINEAR ANNOTATION ANCHOR
+      {"private \xee\x80\x80", false},                                   // U+E000
+      {"unassigned \xf0\xaf\xa8\xa0", false},                            // U+2FA20
+      {"   ", false},
+      {"\xc2\xa0\xe3\x80\x80", false},                                 // NO-BREAK and IDEOGRAPHIC SPACE
+      {"stack a\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81", false},      // five marks on one letter
+      {"caf\x65\xcc\x81 cr\xc3\xa8me", true},                           // one mark on a letter
+      // Arabic keeps its joiners and marks.
+      {"\xd9\x85\xd9\x8f\xd8\xad\xd9\x8e\xd9\x85\xd9\x91\xd9\x8e\xd8\xaf", true},  // with harakat and shadda
+      {"\xd9\x85\xe2\x80\x8d\xd9\x84\xe2\x80\x8c\xd8\xa8", true},     // ZWJ and ZWNJ between letters
+      {"heart \xe2\x9d\xa4\xef\xb8\x8f", true},                          // the emoji variation selector
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -110,4 +127,46 @@ TEST_F(HostileInputTest, MadeUpAdvertIdsEarnCoinsOnlyUpToTheDailyAllowance) {
   now += 24 * 3600;
   EXPECT_EQ(watch()["response"]["credited"], true);
   EXPECT_EQ(Coins(a), start + (cap + 1) * reward);
+}
+
+TEST_F(HostileInputTest, AChatFloodIsCutOffWithTheWaitAndEarnedBackOverTime) {
+  Online a = Player(), b = Player();
+  Table  t     = Start(a, b);
+  auto   say   = [&](Online& p) { return ReplyOf(p.Send(t.topic, "chat", {{"message", "spam"}})); };
+  const int burst = services->settings.chatBurst;
+  for (int i = 0; i < burst; ++i) ASSERT_EQ(say(*t.white)["status"], "ok") << i;
+  EXPECT_EQ(CountOf(t.black->client->Take(), "on_chat"), burst);
+  for (int i = 0; i < 50; ++i) {
+    Json refused = say(*t.white);
+    ASSERT_EQ(refused["status"], "error") << i;
+    EXPECT_GT(refused["response"]["info"]["retry_after_ms"].get<int>(), 0);
+  }
+  EXPECT_EQ(CountOf(t.black->client->Take(), "on_chat"), 0) << "refused lines reach nobody";
+  EXPECT_EQ(say(*t.black)["status"], "ok") << "the flood spends only the sender's allowance";
+  scheduler->Advance(server::Millis(60'000 / services->settings.chatLinesPerMinute));
+  EXPECT_EQ(say(*t.white)["status"], "ok");
+}
+
+TEST_F(HostileInputTest, GuessingARoomPasswordIsSlowedPerPlayerAndRoom) {
+  Online opener = Player(), guesser = Player(), friendly = Player();
+  Json   meta   = RoomMeta("locked", "Locked");
+  meta["meta"]["password"] = "4711";
+  ASSERT_EQ(ReplyOf(opener.Join("rooms:locked", meta))["status"], "ok");
+  auto attempt = [](Online& who, const std::string& password) {
+    return ReplyOf(who.Join("rooms:locked", {{"password", password}}));
+  };
+  const int tries = services->settings.roomPasswordTries;
+  for (int i = 0; i < tries; ++i) {
+    Json wrong = attempt(guesser, std::to_string(1000 + i));
+    EXPECT_EQ(wrong["response"]["code"], 206) << i;
+    EXPECT_EQ(wrong["response"]["reason"], "wrong password") << i;
+  }
+  Json held = attempt(guesser, "4711");
+  EXPECT_EQ(held["status"], "error") << "even the right one waits out the cool-down";
+  EXPECT_EQ(held["response"]["code"], 206);
+  EXPECT_GT(held["response"]["info"]["retry_after_ms"].get<int>(), 0);
+  scheduler->Advance(std::chrono::seconds(services->settings.roomPasswordCooldownS));
+  EXPECT_EQ(attempt(guesser, "0000")["response"]["reason"], "wrong password") << "one more try after the cool-down";
+  EXPECT_EQ(attempt(guesser, "4711")["response"]["code"], 206);
+  EXPECT_EQ(attempt(friendly, "4711")["status"], "ok") << "another player is not held back";
 }

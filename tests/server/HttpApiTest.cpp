@@ -1,3 +1,4 @@
+#include "PortalBrowser.h"
 #include "ServicesFixture.h"
 #include "server/Portal.h"
 #include "server/Token.h"
@@ -14,75 +15,6 @@ using server::HttpResponse;
 using server::PercentEncode;
 
 namespace {
-
-HttpResponse Call(server::Services& services, std::string method, std::string target, std::string body = "",
-                  std::string cookie = "", std::string peer = "127.0.0.1") {
-  HttpRequest request;
-  request.method = std::move(method);
-  request.target = std::move(target);
-  request.body   = std::move(body);
-  request.cookie = std::move(cookie);
-  request.peer   = std::move(peer);
-  HttpResponse out;
-  int          answers = 0;
-  services.http.Handle(request, [&](HttpResponse r) {
-    out = std::move(r);
-    ++answers;
-  });
-  EXPECT_EQ(answers, 1);
-  return out;
-}
-
-std::string Header(const HttpResponse& r, const std::string& name) {
-  for (const auto& [k, v] : r.headers)
-    if (k == name) return v;
-  return "";
-}
-
-// The value of the page's hidden field `name`.
-std::string HiddenValue(const std::string& html, const std::string& name) {
-  std::string mark = "name=\"" + name + "\" value=\"";
-  auto        at   = html.find(mark);
-  if (at == std::string::npos) return "";
-  at += mark.size();
-  return html.substr(at, html.find('"', at) - at);
-}
-
-// A browser on the portal: opened from the game's link, it keeps the session cookie and
-// sends every form with the page's CSRF token.
-struct Browser {
-  explicit Browser(server::Services& s) : services(s) {}
-  server::Services& services;
-  std::string       peer = "127.0.0.1";
-  std::string       cookie;
-  HttpResponse      page;
-
-  // Asks for a code with `token` and follows the link the game would open.
-  HttpResponse Open(const std::string& token, const std::string& query = "") {
-    auto code = Call(services, "POST", "/api/v1/portal/code", server::Json{{"token", token}}.dump());
-    EXPECT_EQ(code.status, 200) << code.body;
-    auto entry =
-        Call(services, "GET", "/portal?code=" + server::Json::parse(code.body)["code"].get<std::string>() + query);
-    if (entry.status != 303) return page = entry;
-    std::string set = Header(entry, "Set-Cookie");
-    cookie          = set.substr(0, set.find(';'));
-    return Get(Header(entry, "Location"));
-  }
-  HttpResponse Get(const std::string& target) { return page = Call(services, "GET", target, "", cookie, peer); }
-  HttpResponse Post(const std::string& action, const std::vector<std::pair<std::string, std::string>>& fields) {
-    std::string body = "csrf=" + HiddenValue(page.body, "csrf") + "&action=" + action;
-    for (const auto& [k, v] : fields) body += "&" + k + "=" + PercentEncode(v);
-    return page = Call(services, "POST", "/portal", body, cookie, peer);
-  }
-  HttpResponse Register(const std::string& name, const std::string& email, const std::string& password,
-                        const std::string& confirm) {
-    return Post("register",
-                {{"username", name}, {"email", email}, {"password", password}, {"password_confirm", confirm}});
-  }
-  HttpResponse SignIn(const std::string& login, const std::string& password) {
-    return Post("signin", {{"login", login}, {"password", password}});
-  }
-};
 
 bool Has(const HttpResponse& r, const std::string& text) { return r.body.find(text) != std::string::npos; }
 
@@ -440,4 +372,91 @@ TEST(HttpApiStorage, PasswordIsStoredOnlyAsAnArgon2idHash) {
 
 TEST(Portal, EscapesEveryMarkupCharacter) {
   EXPECT_EQ(server::HtmlEscape(R"(<a href="x">&'</a>)"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;");
+}
+
+// Hashing is the slow step: a form that cannot succeed never reaches it, and only so many
+// wait for it at once, password checks of sign-ins included.
+TEST(HttpApiHashing, ComesAfterTheCheapChecksAndIsBounded) {
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
+  server::ServerSettings s;
+  s.dbPath           = ":memory:";
+  s.maxPendingHashes = 2;
+  server::Services services(s, std::make_shared<ManualScheduler>(), [&](std::function<void()> work, std::function<void()> then) {
+    held.emplace_back(std::move(work), std::move(then));
+  });
+  int  browsers = 0;
+  // The answer, filled in once it comes (status 0 until then).
+  auto send = [&](const std::string& action, const std::vector<std::pair<std::string, std::string>>& fields) {
+    Browser browser{services};
+    browser.peer = "192.0.2." + std::to_string(++browsers);  // apart from the limits per address
+    browser.Open(services.accounts.CreateGuest().token, action == "signin" ? "&view=signin" : "");
+    HttpRequest request;
+    request.method = "POST";
+    request.target = "/portal";
+    request.body   = browser.Form(action, fields);
+    request.cookie = browser.cookie;
+    request.peer   = browser.peer;
+    auto answer    = std::make_shared<HttpResponse>();
+    answer->status = 0;
+    services.http.Handle(request, [answer](HttpResponse r) { *answer = std::move(r); });
+    return answer;
+  };
+  auto post = [&](const std::string& name) {
+    return send("register", {{"username", name},
+                             {"email", name + "@example.org"},
+                             {"password", "correct horse battery"},
+                             {"password_confirm", "correct horse battery"}});
+  };
+  auto finish = [&] {
+    auto pending = std::move(held);
+    for (auto& [work, then] : pending) {
+      work();
+      then();
+    }
+  };
+  auto taken = post("Taken");
+  EXPECT_EQ(taken->status, 0) << "answered once hashed";
+  finish();
+  EXPECT_EQ(taken->status, 200);
+  EXPECT_EQ(post("taken")->status, 400) << "a taken name (in any case) is refused at once";
+  EXPECT_TRUE(held.empty()) << "without hashing";
+  EXPECT_EQ(post("First")->status, 0);
+  EXPECT_EQ(post("Second")->status, 0);
+  auto busy = post("Third");
+  EXPECT_EQ(busy->status, 503) << "past the waiting hashes, come back later";
+  EXPECT_EQ(Header(*busy, "Retry-After"), "60");
+  EXPECT_TRUE(Has(*busy, "The server is busy. Try again in a minute.")) << busy->body;
+  EXPECT_EQ(send("signin", {{"login", "Taken"}, {"password", "correct horse battery"}})->status, 503)
+      << "a sign-in's password check waits on the same pool";
+  EXPECT_EQ(held.size(), 2u);
+  finish();
+  EXPECT_EQ(post("Third")->status, 0) << "room again";
+  finish();
+}
+
+// Registrations that could succeed are limited per address (a burst, then one every few
+// minutes); forms refused by the cheap checks cost nothing and are not counted.
+TEST_F(HttpApiTest, RegistrationsAreLimitedPerAddress) {
+  auto attempt = [&](const std::string& peer, const std::string& name, const std::string& query = "") {
+    Browser browser = NewBrowser();
+    browser.peer    = peer;
+    browser.Open(Guest().token, query);
+    return browser.Register(name, name + "@example.org", "password1", "password1");
+  };
+  services->accounts.UpdateUsername(Guest().id, "Taken");
+  const int burst = static_cast<int>(server::PerHour(services->settings.registrationsPerAddressPerHour).burst);
+  ASSERT_GE(burst, 1);
+  for (int i = 0; i < burst; ++i) {
+    EXPECT_EQ(attempt("203.0.113.5", "Taken").status, 400) << "a taken name is refused before the limit";
+    EXPECT_EQ(attempt("203.0.113.5", "Name" + std::to_string(i)).status, 200) << i;
+  }
+  auto limited = attempt("203.0.113.5", "Later", "&lang=ru");
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_FALSE(Header(limited, "Retry-After").empty());
+  EXPECT_TRUE(Has(limited, "Слишком много регистраций из этой сети. Попробуйте снова через 3 мин.")) << limited.body;
+  EXPECT_TRUE(Has(limited, "value=\"Later\"")) << "the typed name stays in the form";
+  EXPECT_EQ(attempt("203.0.113.6", "Elsewhere").status, 200) << "another address is not limited";
+
+  scheduler->Advance(std::chrono::minutes(3));
+  EXPECT_EQ(attempt("203.0.113.5", "Later").status, 200);
 }

@@ -253,3 +253,19 @@ TEST_F(MatchesTest, AGamePlayedToTheEndIsWonByTheSideThatLeavesNoMove) {
 }
 
 }  // namespace
+
+TEST_F(MatchesTest, WithoutATimeLimitTheSideThatStopsMovingLosesAfterTheInactivity) {
+  auto untimed             = Settings();
+  untimed.rankedTimeLimitS = 0;
+  Build(untimed);
+  a      = Player();
+  b      = Player();
+  auto t = Start(a, b);
+  PlayOne(t);  // Black to move, and Black stops
+  const auto idle = std::chrono::seconds(services->settings.inactiveTurnS);
+  scheduler->Advance(idle - std::chrono::seconds(1));
+  EXPECT_FALSE(PushOf(t.black->client->Take(), "game_ended")) << "a slow thinker is not an absent one";
+  scheduler->Advance(std::chrono::seconds(1));
+  EXPECT_EQ(ResultOf(t.black->client->Take()).rawStatus, "lost");
+  EXPECT_EQ(ResultOf(t.white->client->Take()).rawStatus, "won");
+}

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace server;
 
@@ -242,4 +243,43 @@ TEST(DailyRewardStacks, Table) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(DailyRewardStacks(c.elapsed, Rule(10, c.maxStacks, c.interval)), c.stacks) << c.elapsed;
+}
+
+// Taking any of these for a new, empty store would make every player a new guest.
+TEST_F(StoreTest, FilesThatAreNotOurDatabaseAreRefusedAtStart) {
+  store_.reset();
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool        init;
+    bool        opens;
+  };
+  auto write = [](const char* bytes) {
+    return [bytes](const std::string& p) { std::ofstream(p, std::ios::binary) << bytes; };
+  };
+  auto foreign = [](const std::string& p) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+  };
+  const Case cases[] = {
+      {"missing file", [](const std::string&) {}, false, true},
+      {"empty file", write(""), false, false},
+      {"empty file with --init", write(""), true, true},
+      {"not a database", write("hello, this is not SQLite at all, not even close to it!!"), true, false},
+      {"another program's tables", foreign, false, false},
+      {"another program's tables with --init", foreign, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string p = (dir_ / ("case" + std::to_string(++n) + ".db")).string();
+    c.make(p);
+    if (c.opens) {
+      EXPECT_NO_THROW(SqliteStore(p, c.init)) << c.name;
+      EXPECT_EQ(SqliteStore(p).schemaVersion(), SqliteStore::kSchemaVersion) << c.name << ": then opens as ours";
+    } else {
+      EXPECT_THROW(SqliteStore(p, c.init), std::runtime_error) << c.name;
+    }
+  }
 }

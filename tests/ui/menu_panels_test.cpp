@@ -6,6 +6,7 @@
 #include "AccountFixture.h"
 #include "engine/ui/Build.h"
 #include "ui/menu/MenuPanels.h"
+#include "ui/menu/SingleplayerPanel.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ struct MenuPanelsTest : accounttest::MenuTest {
 // In Arabic every row of choices starts on the right: one player before two, the
 // beginner before the expert, white before black, and play before continue.
 TEST_F(MenuPanelsTest, SingleplayerChoicesStartFromTheReadingSide) {
-  engine::Object& root = MenuPanels::Singleplayer(nullptr)(*area);
+  // With a saved game, so Continue shows beside Play.
+  engine::Object& root =
+      MenuPanels::Singleplayer([](SingleplayerPanel& p) { p.hasSavedGame = [] { return true; }; })(*area);
   const std::pair<const char*, const char*> pairs[] = {
       {"Modes/ModeSingle", "Modes/ModeLocal"},
       {"SingleplayerContainer/Levels/Difficulty0", "SingleplayerContainer/Levels/Difficulty4"},

@@ -139,7 +139,15 @@ Prefab Singleplayer(std::function<void(SingleplayerPanel&)> bind) {
     load.Place({0, 0}, {0, 0}, {400, 560}, {340, 92});
     load.onClick.Connect([&panel] { panel.OnLoadPreviousGamePressed(); });
     panel.LoadButton = &load.object();
+    eui::Button& games = Styled(eui::MakeButton(root.object(), "PastGamesButton", "singleplayer_button_games", true,
+                                                eui::ButtonRole::Secondary),
+                                eui::ButtonRole::Secondary);
+    games.Place({0, 0}, {0, 0}, {40, 672}, {700, 84});
+    games.onClick.Connect([&panel] {
+      if (panel.openPastGames) panel.openPastGames();
+    });
     if (bind) bind(panel);
+    panel.RefreshLoadButton();
     return root.object();
   };
 }

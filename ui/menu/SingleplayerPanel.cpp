@@ -30,6 +30,7 @@ void SingleplayerPanel::OnStartPressed() {
 
 void SingleplayerPanel::OnLoadPreviousGamePressed() {
   if (continueSavedGame && continueSavedGame()) return;
+  RefreshLoadButton();  // gone (or unreadable) since the panel showed
   G::Log().Error("No saved game data available");
   SmartDialog::Show(DialogMeta::Error(DialogMeta::Translate(engine::Term("channel_error_backend_domain"))));
 }
@@ -38,6 +39,10 @@ void SingleplayerPanel::OnEnable() {
   ev::ModeChanged().Subscribe(this, &SingleplayerPanel::OnModeChanged);
   ev::DifficultyChanged().Subscribe(this, &SingleplayerPanel::OnDifficultyChanged);
   ev::ColorChanged().Subscribe(this, &SingleplayerPanel::OnColorChanged);
+  RefreshLoadButton();
+}
+
+void SingleplayerPanel::RefreshLoadButton() {
   if (LoadButton) LoadButton->SetActive(hasSavedGame && hasSavedGame());
 }
 

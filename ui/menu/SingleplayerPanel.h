@@ -22,14 +22,19 @@ class SingleplayerPanel : public PanelBehavior {
   std::function<void(const ZKGameMode&)> startNewGame;
   // False when there was no saved game to continue.
   std::function<bool()> continueSavedGame;
+  // The review screen with the stored games.
+  std::function<void()> openPastGames;
 
   // The mode the current choices describe.
   ZKGameMode ChosenMode() const;
   void OnStartPressed();
   void OnLoadPreviousGamePressed();
+  // Continue shows only while a saved game exists (asked each time the panel shows).
+  void RefreshLoadButton();
 
  protected:
   void OnEnable() override;
+  void Start() override { RefreshLoadButton(); }
   void OnDisable() override;
 
  private:
