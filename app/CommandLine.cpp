@@ -22,7 +22,7 @@ std::string CommandLine::Usage() {
          "  --data-dir DIR    keep preferences and other files in DIR\n"
          "  --settings FILE   read settings from FILE (a JSON object)\n"
          "  --set KEY=VALUE   override one setting; keys: api_scheme, api_host, ws_scheme, ws_host,\n"
-         "                    support_email, website_url, log_host, log_port, skippable_ads\n"
+         "                    support_email, website_url, log_host, log_port, skippable_ads,\n                    url_opener\n"
          "  --frames N        run N frames, then quit\n"
          "  --quit-after-ms N quit after N milliseconds\n"
          "  --size WxH        window size (headless: screen size), e.g. 800x600\n"

@@ -21,6 +21,7 @@ struct Settings {
   std::string logHost = "127.0.0.1";
   int logPort = 5514;
   bool skippableAds = false;
+  std::string urlOpener = "xdg-open";  // the program given each link to open
 };
 
 std::mutex lock;
@@ -71,6 +72,11 @@ std::string Apply(Settings& s, const std::string& key, const std::string& value)
     s.skippableAds = value == "true";
     return {};
   }
+  if (key == "url_opener") {
+    if (value.empty() || value.front() == '-') return "invalid url_opener: \"" + value + "\"";
+    s.urlOpener = value;
+    return {};
+  }
   if (key == "log_port") {
     std::size_t used = 0;
     int port = 0;
@@ -110,8 +116,9 @@ std::string R::WSScheme() { return Read().wsScheme; }
 std::string R::WSHostname() { return Read().wsHost; }
 std::string R::WSURL() { return WSScheme() + "://" + WSHostname() + "/socket"; }
 
-std::string R::RegistrationURL(const std::string& token) {
-  return APIScheme() + "://" + APIHostname() + "/portal?token=" + PercentEncode(token);
+std::string R::RegistrationURL(const std::string& code, const std::string& language, bool signIn) {
+  return APIScheme() + "://" + APIHostname() + "/portal?code=" + PercentEncode(code) + "&lang=" +
+         PercentEncode(language) + (signIn ? "&view=signin" : "");
 }
 
 std::string R::SupportEmail() { return Read().supportEmail; }
@@ -119,6 +126,7 @@ std::string R::WebsiteURL() { return Read().websiteUrl; }
 std::string R::LogHost() { return Read().logHost; }
 int R::LogPort() { return Read().logPort; }
 bool R::SkippableAds() { return Read().skippableAds; }
+std::string R::URLOpener() { return Read().urlOpener; }
 
 float R::ScreenAspectRatio() {
   engine::Engine* e = engine::Engine::Current();

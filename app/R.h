@@ -14,11 +14,14 @@ struct R {
   static std::string WSScheme();
   static std::string WSHostname();    // host[:port]
   static std::string WSURL();         // scheme://host/socket
-  static std::string RegistrationURL(const std::string& token);
+  // The account portal opened with a one-time `code` (never the token), in `language`;
+  // `signIn` opens its sign-in form instead of the default one.
+  static std::string RegistrationURL(const std::string& code, const std::string& language, bool signIn = false);
   static std::string SupportEmail();
   static std::string WebsiteURL();
   static std::string LogHost();
   static int LogPort();
+  static std::string URLOpener();  // program that opens links: xdg-open unless set
   static float ScreenAspectRatio();
   // Whether a skippable advert may play before a single-player game (off by default).
   static bool SkippableAds();

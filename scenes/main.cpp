@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/NullBackend.h"
 #include "engine/Paths.h"
+#include "engine/Platform.h"
 #include "engine/Preferences.h"
 #include "engine/SdlBackend.h"
 #include "engine/audio/AudioPlayer.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     std::cerr << "vesk: " << error << "\n" << CommandLine::Usage();
     return 2;
   }
+  engine::Platform::SetURLOpener(R::URLOpener());
 
   std::filesystem::path dataDir =
       options.dataDir ? std::filesystem::absolute(*options.dataDir) : engine::Paths::DefaultDataDirectory();

@@ -151,6 +151,15 @@ StoreOutcome Accounts::Register(AccountId id, const Registration& registration) 
   return outcome;
 }
 
+bool Accounts::SignIn(const std::string& tokenHash, AccountId to) {
+  if (!store_.MoveToken(tokenHash, to)) return false;
+  // Copied first: a listener closing a socket may unsubscribe another.
+  std::vector<TokenListener> listeners;
+  for (const auto& [handle, listener] : tokenListeners_) listeners.push_back(listener);
+  for (const auto& listener : listeners) listener(tokenHash);
+  return true;
+}
+
 bool Accounts::RefreshLeaderboard(bool ratingsChanged) {
   if (!store_.SnapshotLeaderboard() && !ratingsChanged) return false;
   Notify(0, AccountChange::Leaderboard);
@@ -185,6 +194,13 @@ int Accounts::Subscribe(Listener listener) {
 }
 
 void Accounts::Unsubscribe(int handle) { listeners_.erase(handle); }
+
+int Accounts::SubscribeTokens(TokenListener listener) {
+  tokenListeners_[nextHandle_] = std::move(listener);
+  return nextHandle_++;
+}
+
+void Accounts::UnsubscribeTokens(int handle) { tokenListeners_.erase(handle); }
 
 void Accounts::Notify(AccountId id, AccountChange change) {
   // Listeners may unsubscribe while being told.

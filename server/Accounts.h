@@ -33,11 +33,14 @@ class Accounts {
  public:
   using Now      = std::function<std::int64_t()>;  // unix seconds
   using Listener = std::function<void(AccountId id, AccountChange change)>;  // id 0: everyone
+  // A device's token now stands for another account: its open sockets must start again.
+  using TokenListener = std::function<void(const std::string& tokenHash)>;
 
   Accounts(Store& store, const ServerSettings& settings, Now now = nullptr);
 
   IssuedToken              CreateGuest();
   std::optional<AccountId> Authenticate(std::string_view token);
+  std::optional<AccountId> AccountOfTokenHash(const std::string& tokenHash) { return store_.FindByTokenHash(tokenHash); }
   // The same token when it is known; otherwise a fresh guest's, so a client whose token
   // was lost on our side can always start again.
   IssuedToken Verify(std::string_view token);
@@ -51,6 +54,10 @@ class Accounts {
   std::optional<std::string> UpdateUsername(AccountId id, const std::string& name);  // refusal reason
   bool                       AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
   StoreOutcome               Register(AccountId id, const Registration& registration);
+  std::optional<Login>       FindLogin(const std::string& nameOrEmail) { return store_.FindLogin(nameOrEmail); }
+  bool SetPasswordHash(AccountId id, const std::string& hash) { return store_.SetPasswordHash(id, hash); }
+  // The device of `tokenHash` plays as `to` from its next connection on; its sockets are told.
+  bool SignIn(const std::string& tokenHash, AccountId to);
   bool UsernameTaken(AccountId self, const std::string& name) { return store_.UsernameTaken(self, name); }
   // Takes the places again and pushes the board when any place moved, or always after a
   // game changed ratings (the board shows them even when every place stays).
@@ -66,6 +73,8 @@ class Accounts {
 
   int  Subscribe(Listener listener);
   void Unsubscribe(int handle);
+  int  SubscribeTokens(TokenListener listener);
+  void UnsubscribeTokens(int handle);
 
   const ServerSettings& settings() const { return settings_; }
   std::int64_t          now() const { return now_(); }
@@ -77,6 +86,7 @@ class Accounts {
   const ServerSettings&   settings_;
   Now                     now_;
   std::map<int, Listener> listeners_;
+  std::map<int, TokenListener> tokenListeners_;
   int                     nextHandle_ = 1;
 };
 

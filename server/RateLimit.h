@@ -20,6 +20,9 @@ struct RateRule {
   double perSecond = 1;   // tokens earned back each second
 };
 
+// `perHour` a key earns in an hour, a sixth of them at once.
+inline RateRule PerHour(int perHour) { return {static_cast<double>(perHour < 6 ? 1 : perHour / 6), perHour / 3600.0}; }
+
 class RateLimiter {
  public:
   RateLimiter(const Scheduler& clock, RateRule rule, std::size_t maxKeys = 100'000);

@@ -3,6 +3,7 @@
 #include "server/Log.h"
 #include "server/OutQueue.h"
 #include "server/PhoenixSocket.h"
+#include "server/Token.h"
 #include "server/Url.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -40,6 +41,11 @@ struct Closable {
   virtual void Close() = 0;
 };
 
+// A WebSocket, which looks its token up again when the token may have moved or gone.
+struct TokenHolder : Closable {
+  virtual void RecheckToken() = 0;
+};
+
 // The one place asynchronous errors end: every step that fails says so here. Peers that
 // go away are routine, so those lines stay at debug level.
 void Fail(const beast::error_code& ec, std::string_view step) {
@@ -66,7 +72,17 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         registry(this->services->registry),
         accounts(this->services->accounts),
         http(this->services->http),
-        acceptor(ioc) {}
+        acceptor(ioc) {
+    // A device that signed in to another account starts its sockets again as that account:
+    // its token is looked up again at once instead of at the next periodic check.
+    tokenSubscription = accounts.SubscribeTokens([this](const std::string& tokenHash) {
+      std::vector<TokenHolder*> open;
+      for (auto [it, end] = byToken.equal_range(tokenHash); it != end; ++it) open.push_back(it->second);
+      for (TokenHolder* c : open)
+        if (live.count(c)) c->RecheckToken();
+    });
+  }
+  ~Impl() { accounts.UnsubscribeTokens(tokenSubscription); }
 
   void Accept();
   void Admit(tcp::socket socket);
@@ -82,6 +98,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   tcp::acceptor                          acceptor;
   std::unique_ptr<ssl::context>          tls;
   std::unordered_set<Closable*>          live;
+  std::unordered_multimap<std::string, TokenHolder*> byToken;  // sockets by their token's hash
+  int                                    tokenSubscription = 0;
   // Places taken under the caps: "ip:<address>" and "account:<id>" keys, and all accepted connections.
   std::unordered_map<std::string, std::size_t> held;
   std::size_t                            accepted = 0;
@@ -136,19 +154,28 @@ struct Admitted {
 constexpr auto kPolicy = websocket::close_code::policy_error;
 
 template <class Stream>
-class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, public Closable {
+class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, public TokenHolder {
  public:
   WsSession(std::shared_ptr<Server::Impl> server, Stream stream, Admitted admitted, Slot account, AccountId id,
-            std::string token)
+            std::string tokenHash)
       : server_(std::move(server)), admitted_(std::move(admitted)), account_(std::move(account)), id_(id),
-        token_(std::move(token)), ws_(std::move(stream)),
+        tokenHash_(std::move(tokenHash)), ws_(std::move(stream)),
         socket_(server_->registry, SocketIdentity{id}, SocketLimits{server_->settings.maxChannelsPerSocket},
                 [this](std::string text, Delivery delivery) { Queue(std::move(text), delivery); }),
         queue_(server_->settings.maxQueuedBytes, server_->settings.maxQueuedFrames),
         watch_(ws_.get_executor()) {
     server_->live.insert(this);
+    server_->byToken.emplace(tokenHash_, this);
   }
-  ~WsSession() override { server_->live.erase(this); }
+  ~WsSession() override {
+    server_->live.erase(this);
+    // Found again by key: a rehash moves entries and invalidates kept iterators.
+    for (auto [it, end] = server_->byToken.equal_range(tokenHash_); it != end; ++it)
+      if (it->second == this) {
+        server_->byToken.erase(it);
+        break;
+      }
+  }
 
   void Run(http::request<http::string_body> request) {
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
@@ -158,6 +185,10 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
     ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
       if (ec) return self->Fail(ec, "websocket accept");
       self->opened_ = self->lastHeard_ = self->tokenChecked_ = std::chrono::steady_clock::now();
+      self->accepted_ = true;
+      // The token moved while the handshake ran: no closing until it is done.
+      if (self->recheckWhenOpen_) self->RecheckToken();
+      if (self->closing_) return;
       self->Watch();
       self->Read();
     });
@@ -165,12 +196,32 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
 
   void Close() override { CloseWith(websocket::close_reason(websocket::close_code::going_away)); }
 
+  // A token that no longer names this socket's account was revoked (from the command line,
+  // by another process) or moved to another account by a sign-in: the socket is closed and
+  // the client connects again as whoever the token names now.
+  void RecheckToken() override {
+    if (closing_) return;
+    if (!accepted_) {
+      recheckWhenOpen_ = true;
+      return;
+    }
+    tokenChecked_ = Clock::now();
+    std::optional<AccountId> owner;
+    try {
+      owner = server_->accounts.AccountOfTokenHash(tokenHash_);
+    } catch (const std::exception& e) {
+      return server::Fail(e, "websocket token recheck");  // the store is down: the player plays on
+    }
+    if (owner == id_) return;
+    CloseWith(websocket::close_reason(kPolicy, owner ? "signed in to another account" : "token revoked"));
+  }
+
  private:
   using Clock = std::chrono::steady_clock;
 
   // A socket that never joins, or falls silent (a client heartbeats every 30 s), holds a
-  // descriptor and memory for nothing: both are closed. So is one whose token was revoked
-  // (from the command line, by another process): its token is looked up again now and then.
+  // descriptor and memory for nothing: both are closed. Its token is looked up again now
+  // and then, for revocations this process is not told about.
   void Watch() {
     const auto& s        = server_->settings;
     auto        joinBy   = opened_ + std::chrono::seconds(s.socketJoinS);
@@ -181,13 +232,9 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
     if (!joined_ && now >= joinBy) return CloseWith(websocket::close_reason(kPolicy, "no topic joined"));
     if (now >= silentBy) return CloseWith(websocket::close_reason(kPolicy, "idle"));
     if (now >= recheck) {
-      tokenChecked_ = now;
-      recheck       = now + std::chrono::seconds(s.tokenRecheckS);
-      try {
-        if (server_->accounts.Authenticate(token_) != id_) return CloseWith(websocket::close_reason(kPolicy, "token revoked"));
-      } catch (const std::exception& e) {
-        server::Fail(e, "websocket token recheck");  // the store is down: the player plays on
-      }
+      RecheckToken();
+      if (closing_) return;
+      recheck = tokenChecked_ + std::chrono::seconds(s.tokenRecheckS);
     }
     watch_.expires_at(std::min({joined_ ? silentBy : std::min(joinBy, silentBy), recheck}));
     watch_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
@@ -266,7 +313,7 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
   Admitted                      admitted_;
   Slot                          account_;
   AccountId                     id_;
-  std::string                   token_;  // looked up again to notice a revocation; never logged
+  std::string                   tokenHash_;  // looked up again to notice a revocation or a sign-in
   websocket::stream<Stream>     ws_;
   beast::flat_buffer            buffer_;
   PhoenixSocket                 socket_;
@@ -274,6 +321,8 @@ class WsSession final : public std::enable_shared_from_this<WsSession<Stream>>, 
   net::steady_timer             watch_;
   Clock::time_point             opened_, lastHeard_, tokenChecked_;
   bool                          joined_     = false;
+  bool                          accepted_   = false;  // the handshake is done
+  bool                          recheckWhenOpen_ = false;
   bool                          closing_    = false;
   bool                          overflowed_ = false;
 };
@@ -333,7 +382,13 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
     auto request = parser_->release();
     if (websocket::is_upgrade(request)) return Upgrade(std::move(request));
 
-    HttpRequest in{std::string(request.method_string()), std::string(request.target()), std::move(request.body()), peer_};
+    HttpRequest in;
+    in.method         = std::string(request.method_string());
+    in.target         = std::string(request.target());
+    in.body           = std::move(request.body());
+    in.cookie         = std::string(request[http::field::cookie]);
+    in.acceptLanguage = std::string(request[http::field::accept_language]);
+    in.peer           = peer_;
     bool keepAlive = request.keep_alive();
     server_->http.Handle(in, [self = this->shared_from_this(), keepAlive](HttpResponse out) {
       self->Respond(std::move(out), keepAlive);
@@ -361,7 +416,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream
 
     beast::get_lowest_layer(stream_).expires_never();
     std::make_shared<WsSession<Stream>>(server_, std::move(stream_), std::move(admitted_), Slot(server_.get(), key), *account,
-                                        std::string(*token))
+                                        HashToken(*token))
         ->Run(std::move(request));
   }
 

@@ -19,8 +19,8 @@
 namespace server {
 
 struct Services {
-  // `offload` runs slow work (the bot's search, and password hashing unless `hashing` is
-  // given) off the server thread; null runs it inline.
+  // `offload` runs slow work (the bot's search, and the portal's password hashing and checks
+  // unless `hashing` is given) off the server thread; null runs it inline.
   Services(ServerSettings s, std::shared_ptr<Scheduler> sched, HttpApi::Offload offload, Accounts::Now now = nullptr,
            HttpApi::Offload hashing = nullptr)
       : settings(std::move(s)),
@@ -33,7 +33,8 @@ struct Services {
         spectators(registry, matches),
         matchmaking(accounts, registry, *scheduler, matches),
         rooms(accounts, registry, matches, *scheduler),
-        http(accounts, hashing ? std::move(hashing) : std::move(offload), scheduler.get()) {
+        http(accounts, *scheduler, texts, hashing ? std::move(hashing) : std::move(offload)) {
+    LoadPortalTexts(texts, settings.assetsDir);
     // A game the last run left open ends now, as no contest.
     matches.SettleInterrupted();
     globals.SetMetricsSource([this] { return QXNetwork::OnlineMetrics{matchmaking.queued(), rooms.open()}; });
@@ -50,6 +51,7 @@ struct Services {
   Spectators                 spectators;
   Matchmaking                matchmaking;
   Rooms                      rooms;
+  engine::Localization       texts;  // the game's term tables, for the portal
   HttpApi                    http;
 };
 

@@ -85,6 +85,7 @@ const std::vector<Entry>& Entries() {
       Text("db", &S::dbPath, "SQLite database file"),
       Text("tls_cert", &S::tlsCert, "certificate chain (PEM) for TLS"),
       Text("tls_key", &S::tlsKey, "private key (PEM) for TLS"),
+      Text("assets", &S::assetsDir, "the game's assets folder, for the portal's texts (empty: found as the game finds it)"),
       Record("configuration", &S::configuration, "game configuration sent to clients (members replace defaults)"),
       Record("costs", &S::costs, "coin costs sent to clients (members replace defaults)"),
       Number("starting_coins", &S::startingCoins, 0, kInt, "coins of a new account"),
@@ -118,12 +119,13 @@ const std::vector<Entry>& Entries() {
       Number("max_connections_per_address", &S::maxConnectionsPerAddress, 1, 1 << 22, "open connections of one address"),
       Number("max_sockets_per_account", &S::maxSocketsPerAccount, 1, 1 << 22, "open WebSockets of one account"),
       Number("http_timeout_seconds", &S::httpTimeoutS, 1, 3600, "time to send a whole HTTP request or TLS handshake"),
+      Number("portal_code_seconds", &S::portalCodeS, 1, 3600, "the game's one-time link to the account portal opens it this long"),
       Number("socket_join_seconds", &S::socketJoinS, 1, 3600, "a WebSocket that joins no topic in this time is closed"),
       Number("token_recheck_seconds", &S::tokenRecheckS, 1, 86400, "an open WebSocket whose token was revoked is closed within this"),
       Number("socket_idle_seconds", &S::socketIdleS, 1, 86400, "a WebSocket that sends nothing in this time is closed"),
       Number("guests_per_address_per_hour", &S::guestsPerAddressPerHour, 1, 1 << 20, "guest accounts one address may create"),
-      Number("max_pending_password_hashes", &S::maxPendingHashes, 1, 100000, "registrations waiting for their password hash; more are told to come back"),
-      Number("registrations_per_address_per_hour", &S::registrationsPerAddressPerHour, 1, 1 << 20, "registration attempts of one address"),
+      Number("max_pending_password_hashes", &S::maxPendingHashes, 1, 100000, "portal passwords waiting to be hashed or checked (registrations, sign-ins, changes); more are told to come back"),
+      Number("registrations_per_address_per_hour", &S::registrationsPerAddressPerHour, 1, 1 << 20, "registrations one address may try (forms refused by the cheap checks not counted)"),
   };
   return entries;
 }

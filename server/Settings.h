@@ -17,6 +17,7 @@ struct ServerSettings {
   std::string   dbPath = "vesk-server.db";
   std::string   tlsCert;
   std::string   tlsKey;
+  std::string   assetsDir;  // the game's assets (the portal's texts); empty: found as the game finds them
   bool          initDb = false;  // --init: create the database in an existing empty file
 
   // Game data sent to clients.
@@ -51,6 +52,7 @@ struct ServerSettings {
   std::size_t maxQueuedBytes        = 1 << 20;  // the same in bytes; chat and lists go past half of it
   std::size_t maxConnections        = 10000;
   int         httpTimeoutS          = 30;
+  int         portalCodeS           = 300;  // how long the game's link to the account portal opens it
 
   // Fair share between peers.
   std::size_t maxConnectionsPerAddress = 64;  // open connections of one address, handshakes included
@@ -60,7 +62,7 @@ struct ServerSettings {
   int         tokenRecheckS            = 60;  // an open socket's token is looked up again this often
   int         guestsPerAddressPerHour  = 60;
   int         registrationsPerAddressPerHour = 20;
-  std::size_t maxPendingHashes         = 32;  // registrations waiting for their password hash
+  std::size_t maxPendingHashes         = 32;  // portal passwords waiting to be hashed or checked
   int         chatBurst                = 5;   // chat lines sent at once, then
   int         chatLinesPerMinute       = 20;
   int         roomPasswordTries        = 5;   // wrong room passwords in a row, then

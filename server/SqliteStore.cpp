@@ -298,6 +298,31 @@ StoreOutcome SqliteStore::Register(AccountId id, const Registration& r) {
   return StoreOutcome::Ok;
 }
 
+std::optional<Login> SqliteStore::FindLogin(const std::string& nameOrEmail) {
+  std::string key = FoldCase(nameOrEmail);
+  auto&       s   = db_.Prepare(
+                   "SELECT id, password_hash FROM accounts WHERE guest = 0 AND password_hash IS NOT NULL"
+                   " AND (username_key = ?1 OR email_key = ?1)")
+                .Bind(1, key);
+  std::optional<Login> out;
+  if (s.Step()) out = Login{s.Int(0), s.Text(1)};
+  s.Reset();
+  return out;
+}
+
+bool SqliteStore::SetPasswordHash(AccountId id, const std::string& passwordHash) {
+  db_.Prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1 AND guest = 0").Bind(1, id).Bind(2, passwordHash).Run();
+  return db_.Changes() == 1;
+}
+
+bool SqliteStore::MoveToken(const std::string& tokenHash, AccountId to) {
+  db_.Prepare("UPDATE tokens SET account_id = ?2 WHERE hash = ?1 AND EXISTS(SELECT 1 FROM accounts WHERE id = ?2)")
+      .Bind(1, tokenHash)
+      .Bind(2, to)
+      .Run();
+  return db_.Changes() == 1;
+}
+
 std::optional<int> SqliteStore::ClaimDailyReward(AccountId id, std::int64_t now,
                                                  const QXNetwork::Configuration::DailyReward& rule) {
   sqlite::Transaction tx(db_);

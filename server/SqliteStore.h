@@ -21,6 +21,9 @@ class SqliteStore final : public Store {
   std::optional<QXNetwork::Profile> LoadProfile(AccountId id) override;
   StoreOutcome                      SetUsername(AccountId id, const std::string& username) override;
   StoreOutcome                      Register(AccountId id, const Registration& registration) override;
+  std::optional<Login>              FindLogin(const std::string& nameOrEmail) override;
+  bool                              SetPasswordHash(AccountId id, const std::string& passwordHash) override;
+  bool                              MoveToken(const std::string& tokenHash, AccountId to) override;
   bool                              UsernameTaken(AccountId self, const std::string& username) override;
   std::optional<int>                ClaimDailyReward(AccountId id, std::int64_t now,
                                                      const QXNetwork::Configuration::DailyReward& rule) override;

@@ -33,6 +33,12 @@ struct Registration {
   std::string passwordHash;  // an encoded Argon2id string, never the password
 };
 
+// What a sign-in checks: a registered account found by its name or e-mail address.
+struct Login {
+  AccountId   id = 0;
+  std::string passwordHash;
+};
+
 enum class StoreOutcome { Ok, NotFound, UsernameTaken, EmailTaken, AlreadyRegistered };
 
 enum class GameKind { Ranked = 0, Practice = 1, Room = 2 };
@@ -77,6 +83,11 @@ class Store {
   // Names and e-mail addresses are unique without regard to ASCII case.
   virtual StoreOutcome SetUsername(AccountId id, const std::string& username) = 0;
   virtual StoreOutcome Register(AccountId id, const Registration& registration) = 0;
+  // Registered accounts only, by name or e-mail address in any ASCII case.
+  virtual std::optional<Login> FindLogin(const std::string& nameOrEmail) = 0;
+  virtual bool                 SetPasswordHash(AccountId id, const std::string& passwordHash) = 0;
+  // Binds a device's token to another account; false when the token is unknown.
+  virtual bool                 MoveToken(const std::string& tokenHash, AccountId to) = 0;
   // Whether another account has this user name (ignoring case): a cheap check before hashing.
   virtual bool         UsernameTaken(AccountId self, const std::string& username) = 0;
 

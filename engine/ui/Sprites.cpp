@@ -1,5 +1,7 @@
 #include "engine/ui/Sprites.h"
 
+#include "engine/Paths.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 

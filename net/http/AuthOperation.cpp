@@ -16,12 +16,16 @@ void AuthOperation::VerifyToken(const std::string& token) {
   Send(RequestMeta("/guest/verify").SetPayload(QXNetwork::Json{{"token", token}}));
 }
 
+void AuthOperation::PortalCode(const std::string& token) {
+  Send(RequestMeta("/portal/code").SetPayload(QXNetwork::Json{{"token", token}}), "code");
+}
+
 void AuthOperation::Cancel() {
   if (activeTask && activeTask->GetState() != HttpRequest::State::Finished) activeTask->Abort();
 }
 
-void AuthOperation::Send(const RequestMeta& meta) {
-  auto succeeded = [this](const QXNetwork::Json& response) { RequestDidSucceed(response); };
+void AuthOperation::Send(const RequestMeta& meta, const char* member) {
+  auto succeeded = [this, member](const QXNetwork::Json& response) { RequestDidSucceed(response, member); };
   auto failed = [this](const APIError& error) {
     if (onFailure) onFailure(error);
   };
@@ -29,9 +33,10 @@ void AuthOperation::Send(const RequestMeta& meta) {
   else activeTask = RequestMetaExtensions::Send(meta, succeeded, failed);
 }
 
-void AuthOperation::RequestDidSucceed(const QXNetwork::Json& response) {
-  std::string token;
-  if (auto it = response.find("device_token"); it != response.end() && it->is_string()) token = it->get<std::string>();
-  if (token.empty()) G::Log().Error("Received empty token from backend");
-  if (onSuccess) onSuccess(token);
+void AuthOperation::RequestDidSucceed(const QXNetwork::Json& response, const char* member) {
+  std::string value;
+  if (auto it = response.find(member); it != response.end() && it->is_string()) value = it->get<std::string>();
+  if (value.empty()) G::Log().Error(std::string(member) == "code" ? "Received empty portal code from backend"
+                                                                  : "Received empty token from backend");
+  if (onSuccess) onSuccess(value);
 }

@@ -51,10 +51,11 @@ TEST_F(Settings, FileThenOverrides) {
   EXPECT_FALSE(R::SkippableAds());
 }
 
-TEST_F(Settings, RegistrationUrlEncodesTheToken) {
+TEST_F(Settings, RegistrationUrlEncodesTheCodeAndLanguage) {
   ASSERT_EQ(R::Configure("", {{"api_scheme", "https"}, {"api_host", "auth.example.test"}}), "");
-  EXPECT_EQ(R::RegistrationURL("ab/c+d=&e f"), "https://auth.example.test/portal?token=ab%2Fc%2Bd%3D%26e%20f");
-  EXPECT_EQ(R::RegistrationURL("plain-Token_1.2~"), "https://auth.example.test/portal?token=plain-Token_1.2~");
+  EXPECT_EQ(R::RegistrationURL("ab/c+d=&e f", "pt"), "https://auth.example.test/portal?code=ab%2Fc%2Bd%3D%26e%20f&lang=pt");
+  EXPECT_EQ(R::RegistrationURL("plain-Code_1.2~", "a&r", true),
+            "https://auth.example.test/portal?code=plain-Code_1.2~&lang=a%26r&view=signin");
 }
 
 TEST_F(Settings, BadInputIsReportedAndChangesNothing) {

@@ -378,10 +378,11 @@ std::optional<nlohmann::json> ClientInstance::Stored(const std::string& key) con
 
 // ---------------------------------------------------------------- HTTP
 
-HttpResult PostJson(std::uint16_t port, const std::string& path, const std::string& body) {
+HttpResult Http(std::uint16_t port, const std::string& method, const std::string& path, const std::string& body,
+                int timeoutS) {
   int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) throw std::runtime_error("cannot open a TCP socket");
-  timeval limit{10, 0};
+  timeval limit{timeoutS, 0};
   setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -391,22 +392,38 @@ HttpResult PostJson(std::uint16_t port, const std::string& path, const std::stri
     ::close(s);
     throw std::runtime_error("cannot connect to port " + std::to_string(port));
   }
-  std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+  std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
                         "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
   for (std::size_t sent = 0; sent < request.size();) {
     ssize_t n = send(s, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) break;
     sent += static_cast<std::size_t>(n);
   }
+  // Read until the peer closes or the body its length announced is complete: not every
+  // peer closes after its answer.
   std::string response;
-  char buffer[4096];
-  for (ssize_t n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) response.append(buffer, static_cast<std::size_t>(n));
+  char buffer[16384];
+  std::optional<std::size_t> complete;
+  for (ssize_t n; (!complete || response.size() < *complete) && (n = recv(s, buffer, sizeof buffer, 0)) > 0;) {
+    response.append(buffer, static_cast<std::size_t>(n));
+    std::size_t head = response.find("\r\n\r\n");
+    if (!complete && head != std::string::npos) {
+      std::string headers = response.substr(0, head);
+      for (char& c : headers) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (std::size_t at = headers.find("\r\ncontent-length:"); at != std::string::npos)
+        complete = head + 4 + std::strtoull(headers.c_str() + at + 17, nullptr, 10);
+    }
+  }
   ::close(s);
   HttpResult result;
   if (response.rfind("HTTP/1.1 ", 0) == 0) result.status = std::atoi(response.c_str() + 9);
   std::size_t head = response.find("\r\n\r\n");
   if (head != std::string::npos) result.body = response.substr(head + 4);
   return result;
+}
+
+HttpResult PostJson(std::uint16_t port, const std::string& path, const std::string& body) {
+  return Http(port, "POST", path, body);
 }
 
 }  // namespace e2e

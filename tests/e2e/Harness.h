@@ -168,6 +168,9 @@ struct HttpResult {
   std::string body;
 };
 HttpResult PostJson(std::uint16_t port, const std::string& path, const std::string& body);
+// Any method, with a JSON body (empty: none), waiting up to `timeoutS` for each read.
+HttpResult Http(std::uint16_t port, const std::string& method, const std::string& path, const std::string& body = "",
+                int timeoutS = 10);
 
 // The lines of the transitions of the connection state machine, as "From>To" pairs of the
 // short state names, in log order from `from`.

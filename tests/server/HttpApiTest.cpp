@@ -1,3 +1,4 @@
+#include "PortalBrowser.h"
 #include "ServicesFixture.h"
 #include "server/Portal.h"
 #include "server/Token.h"
@@ -11,34 +12,29 @@
 using namespace servertest;
 using server::HttpRequest;
 using server::HttpResponse;
+using server::PercentEncode;
 
 namespace {
+
+bool Has(const HttpResponse& r, const std::string& text) { return r.body.find(text) != std::string::npos; }
 
 class HttpApiTest : public ServicesFixture {
  protected:
   HttpResponse Call(std::string method, std::string target, std::string body = "") {
-    HttpResponse out;
-    bool         answered = false;
-    services->http.Handle(HttpRequest{std::move(method), std::move(target), std::move(body)}, [&](HttpResponse r) {
-      out      = std::move(r);
-      answered = true;
-    });
-    EXPECT_TRUE(answered);
-    return out;
+    return ::Call(*services, std::move(method), std::move(target), std::move(body));
   }
   static Json Body(const HttpResponse& r) { return Json::parse(r.body); }
-  static std::string Header(const HttpResponse& r, const std::string& name) {
-    for (const auto& [k, v] : r.headers)
-      if (k == name) return v;
-    return "";
+  Browser     NewBrowser() { return Browser(*services); }
+  // A registered account made through the portal, with `password`.
+  server::IssuedToken Registered(const std::string& name, const std::string& password) {
+    auto    device  = Guest();
+    Browser browser = NewBrowser();
+    browser.Open(device.token);
+    EXPECT_EQ(browser.Register(name, name + "@example.org", password, password).status, 200);
+    return device;
   }
-  HttpResponse Register(const std::string& token, const std::string& name, const std::string& email,
-                        const std::string& password, const std::string& confirm) {
-    using server::PercentEncode;
-    return Call("POST", "/portal",
-                "token=" + PercentEncode(token) + "&username=" + PercentEncode(name) + "&email=" +
-                    PercentEncode(email) + "&password=" + PercentEncode(password) +
-                    "&password_confirm=" + PercentEncode(confirm));
+  std::optional<server::AccountId> AccountOf(const std::string& token) {
+    return services->accounts.Authenticate(token);
   }
 };
 
@@ -87,6 +83,10 @@ TEST_F(HttpApiTest, BadRequests) {
       {"POST", "/api/v1/guest/verify", R"({"token": null})", 400},
       {"GET", "/api/v1/guest/generate", "", 405},
       {"DELETE", "/portal", "", 405},
+      {"GET", "/api/v1/portal/code", "", 405},
+      {"POST", "/api/v1/portal/code", "[]", 400},
+      {"POST", "/api/v1/portal/code", R"({"token": 5})", 400},
+      {"POST", "/api/v1/portal/code", R"({"token": "unknown"})", 403},
       {"GET", "/api/v1/nothing", "", 404},
       {"GET", "/", "", 404},
   };
@@ -97,25 +97,68 @@ TEST_F(HttpApiTest, BadRequests) {
   }
 }
 
-TEST_F(HttpApiTest, PortalWithoutAKnownTokenIsForbidden) {
-  for (std::string target : {std::string("/portal"), std::string("/portal?token="), "/portal?token=" + server::GenerateToken()}) {
-    auto r = Call("GET", target);
-    EXPECT_EQ(r.status, 403) << target;
-    EXPECT_EQ(r.body.find("<form"), std::string::npos);
+TEST_F(HttpApiTest, ThePortalOpensOnlyWithAFreshOneTimeCode) {
+  auto guest = Guest();
+  auto code  = [&] { return Body(Call("POST", "/api/v1/portal/code", Json{{"token", guest.token}}.dump()))["code"].get<std::string>(); };
+
+  std::string first = code();
+  EXPECT_NE(first, guest.token);
+  auto entry = Call("GET", "/portal?code=" + first);
+  ASSERT_EQ(entry.status, 303);
+  // The code leaves the address bar; the session lives in a cookie scripts cannot read.
+  EXPECT_EQ(Header(entry, "Location"), "/portal");
+  std::string cookie = Header(entry, "Set-Cookie");
+  EXPECT_EQ(cookie.rfind(std::string(server::PortalApi::kCookie) + "=", 0), 0u) << cookie;
+  for (const char* attribute : {"HttpOnly", "SameSite=Strict", "Path=/portal", "Max-Age="})
+    EXPECT_NE(cookie.find(attribute), std::string::npos) << attribute;
+
+  std::string replaced = code(), expiring = code();
+  struct Case {
+    const char* name;
+    std::string target;
+  } refused[] = {
+      {"no code, no session", "/portal"},
+      {"the code again", "/portal?code=" + first},
+      {"a code replaced by a newer one", "/portal?code=" + replaced},
+      {"the device token", "/portal?token=" + guest.token},
+      {"the device token as a code", "/portal?code=" + guest.token},
+      {"a made-up code", "/portal?code=" + server::GenerateToken()},
+      {"markup as a code", "/portal?code=%3Cb%3E"},
+  };
+  for (const auto& c : refused) {
+    auto r = Call("GET", c.target);
+    EXPECT_EQ(r.status, 403) << c.name;
+    EXPECT_FALSE(Has(r, "<form")) << c.name;
   }
-  EXPECT_EQ(Register(server::GenerateToken(), "Alice", "a@example.org", "password1", "password1").status, 403);
+  scheduler->Advance(std::chrono::seconds(services->settings.portalCodeS));
+  EXPECT_EQ(Call("GET", "/portal?code=" + expiring).status, 403) << "an expired code";
 }
 
-TEST_F(HttpApiTest, PortalFormCarriesTheTokenAndSafeHeaders) {
-  auto guest = Guest();
-  auto r     = Call("GET", "/portal?token=" + guest.token);
+TEST_F(HttpApiTest, PagesCarryACsrfTokenAndNoSecretOfTheDevice) {
+  auto    guest   = Guest();
+  Browser browser = NewBrowser();
+  auto    r       = browser.Open(guest.token);
   ASSERT_EQ(r.status, 200);
   EXPECT_EQ(r.contentType, "text/html; charset=utf-8");
-  EXPECT_NE(r.body.find("<form method=\"post\" action=\"/portal\""), std::string::npos);
-  EXPECT_NE(r.body.find("value=\"" + guest.token + "\""), std::string::npos);
+  EXPECT_FALSE(Has(r, guest.token));
+  EXPECT_FALSE(Has(r, browser.cookie.substr(browser.cookie.find('=') + 1)));
+  EXPECT_EQ(HiddenValue(r.body, "csrf").size(), 32u);
   EXPECT_EQ(Header(r, "Referrer-Policy"), "no-referrer");
   EXPECT_EQ(Header(r, "Cache-Control"), "no-store");
-  EXPECT_NE(Header(r, "Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+  std::string csp = Header(r, "Content-Security-Policy");
+  for (const char* part : {"default-src 'none'", "frame-ancestors 'none'", "form-action 'self'", "style-src 'sha256-"})
+    EXPECT_NE(csp.find(part), std::string::npos) << part;
+  EXPECT_EQ(csp.find("unsafe-inline"), std::string::npos);
+
+  // A form without the page's token is refused, whatever it carries.
+  for (std::string csrf : {std::string(""), std::string("0123456789abcdef0123456789abcdef"), std::string("x")}) {
+    auto posted = ::Call(*services, "POST", "/portal",
+                       "csrf=" + csrf + "&action=register&username=Alice&email=a%40b.org&password=password1"
+                       "&password_confirm=password1",
+                       browser.cookie);
+    EXPECT_EQ(posted.status, 403) << csrf;
+  }
+  EXPECT_TRUE(services->accounts.Account(guest.id)->guest);
 }
 
 TEST_F(HttpApiTest, RefusedRegistrationsShowTheFormAgainEscaped) {
@@ -133,14 +176,16 @@ TEST_F(HttpApiTest, RefusedRegistrationsShowTheFormAgainEscaped) {
       {"passwords differ", "Alice", "a@example.org", "password1", "password2"},
       {"name taken", "TAKEN", "a@example.org", "password1", "password1"},
   };
+  Browser browser = NewBrowser();
+  browser.Open(guest.token);
   for (const auto& c : cases) {
-    auto r = Register(guest.token, c.username, c.email, c.password, c.confirm);
+    auto r = browser.Register(c.username, c.email, c.password, c.confirm);
     EXPECT_EQ(r.status, 400) << c.name;
-    EXPECT_NE(r.body.find("class=\"error\""), std::string::npos) << c.name;
-    EXPECT_EQ(r.body.find("<script>"), std::string::npos) << c.name;
-    EXPECT_EQ(r.body.find("<b>x"), std::string::npos) << c.name;
-    EXPECT_EQ(r.body.find(c.password), std::string::npos) << c.name;  // never echoed
-    EXPECT_TRUE(services->accounts.Account(*services->accounts.Authenticate(guest.token))->guest) << c.name;
+    EXPECT_TRUE(Has(r, "class=\"error\"")) << c.name;
+    EXPECT_FALSE(Has(r, "<script>")) << c.name;
+    EXPECT_FALSE(Has(r, "<b>x")) << c.name;
+    EXPECT_FALSE(Has(r, "value=\"" + c.password + "\"")) << c.name;  // never echoed
+    EXPECT_TRUE(services->accounts.Account(guest.id)->guest) << c.name;
   }
 }
 
@@ -150,9 +195,11 @@ TEST_F(HttpApiTest, RegistrationMakesTheAccountRegisteredAndPushesIt) {
   client->Send("1", "global:" + ProfileUid(guest.id), "phx_join", {{"version", 4}});
   client->Take();
 
-  auto r = Register(guest.token, "Alice", "alice@example.org", "correct horse", "correct horse");
+  Browser browser = NewBrowser();
+  browser.Open(guest.token);
+  auto r = browser.Register("Alice", "alice@example.org", "correct horse", "correct horse");
   ASSERT_EQ(r.status, 200) << r.body;
-  EXPECT_NE(r.body.find("Alice"), std::string::npos);
+  EXPECT_TRUE(Has(r, "Alice"));
 
   auto pushed = client->Take();
   ASSERT_EQ(pushed.size(), 1u);
@@ -162,16 +209,132 @@ TEST_F(HttpApiTest, RegistrationMakesTheAccountRegisteredAndPushesIt) {
   EXPECT_EQ(account.username, "Alice");
   EXPECT_EQ(account.auth.email, "alice@example.org");
 
-  // The token keeps working and the page now says so.
-  auto again = Call("GET", "/portal?token=" + guest.token);
-  EXPECT_EQ(again.status, 200);
-  EXPECT_EQ(again.body.find("<form"), std::string::npos);
-  EXPECT_EQ(Register(guest.token, "Alice2", "b@example.org", "password1", "password1").body.find("<form"),
-            std::string::npos);
+  // The same session now shows the password form, and registering again does nothing.
+  auto again = browser.Get("/portal");
+  EXPECT_TRUE(Has(again, "name=\"action\" value=\"password\""));
+  EXPECT_FALSE(Has(again, "value=\"register\""));
+  EXPECT_EQ(browser.Register("Alice2", "b@example.org", "password1", "password1").status, 400);
+  EXPECT_EQ(services->accounts.Account(guest.id)->username, "Alice");
 
   // Another guest cannot take the e-mail address.
-  auto other = Guest();
-  EXPECT_EQ(Register(other.token, "Bob", "ALICE@example.org", "password1", "password1").status, 400);
+  Browser other = NewBrowser();
+  other.Open(Guest().token);
+  EXPECT_EQ(other.Register("Bob", "ALICE@example.org", "password1", "password1").status, 400);
+}
+
+TEST_F(HttpApiTest, SigningInMovesTheDeviceToTheAccountAndTellsItsSockets) {
+  auto alice = Registered("Alice", "correct horse");
+  std::vector<std::string> told;
+  services->accounts.SubscribeTokens([&](const std::string& hash) { told.push_back(hash); });
+
+  struct Case {
+    const char* name;
+    std::string login, password;
+    bool        moves;
+  } cases[] = {
+      {"wrong password", "Alice", "correct horsE", false},
+      {"unknown name", "Alicia", "correct horse", false},
+      {"empty login", "", "correct horse", false},
+      {"a guest's name", "", "correct horse", false},
+      {"name in another case", "aLiCe", "correct horse", true},
+      {"e-mail address", "ALICE@example.org", "correct horse", true},
+  };
+  cases[3].login = *services->accounts.Account(Guest().id)->username;
+  for (const auto& c : cases) {
+    auto    device = Guest();
+    Browser browser = NewBrowser();
+    ASSERT_TRUE(Has(browser.Open(device.token, "&view=signin"), "value=\"signin\"")) << c.name;
+    auto r = browser.SignIn(c.login, c.password);
+    EXPECT_EQ(r.status, c.moves ? 200 : 400) << c.name;
+    EXPECT_EQ(AccountOf(device.token), c.moves ? alice.id : device.id) << c.name;
+    EXPECT_EQ(told.size() == 1 && told[0] == server::HashToken(device.token), c.moves) << c.name;
+    told.clear();
+    // The guest the device left is kept as it was.
+    EXPECT_TRUE(services->accounts.Account(device.id)) << c.name;
+  }
+  EXPECT_EQ(AccountOf(alice.token), alice.id);  // the first device stays
+}
+
+TEST_F(HttpApiTest, FailedSignInsAreLimitedPerAccountAndPerAddress) {
+  auto alice  = Registered("Alice", "correct horse");
+  auto device = Guest();
+  Browser browser = NewBrowser();
+  browser.Open(device.token, "&view=signin");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(browser.SignIn("Alice", "wrong password").status, 400) << i;
+  // Even the right password waits now, with a message that says how long.
+  auto limited = browser.SignIn("Alice", "correct horse");
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_TRUE(Has(limited, "Try again in 1 min")) << limited.body;
+  EXPECT_EQ(AccountOf(device.token), device.id);
+  // From another address too: the account is what is limited.
+  Browser elsewhere = NewBrowser();
+  elsewhere.peer    = "192.0.2.7";
+  elsewhere.Open(Guest().token, "&view=signin");
+  EXPECT_EQ(elsewhere.SignIn("Alice", "correct horse").status, 429);
+
+  scheduler->Advance(std::chrono::seconds(60));
+  EXPECT_EQ(browser.SignIn("Alice", "correct horse").status, 200);
+  EXPECT_EQ(AccountOf(device.token), alice.id);
+
+  // One address trying many names is limited whatever the names.
+  Browser guesser = NewBrowser();
+  guesser.peer    = "198.51.100.9";
+  guesser.Open(Guest().token, "&view=signin");
+  int refused = 0;
+  for (int i = 0; i < 25 && refused == 0; ++i) refused += guesser.SignIn("Name" + std::to_string(i), "password1").status == 429;
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(guesser.SignIn("Alice", "correct horse").status, 429);
+}
+
+TEST_F(HttpApiTest, ARegisteredDeviceChangesItsPassword) {
+  auto    alice   = Registered("Alice", "correct horse");
+  Browser browser = NewBrowser();
+  ASSERT_TRUE(Has(browser.Open(alice.token), "value=\"password\""));
+  auto change = [&](const std::string& current, const std::string& next, const std::string& confirm) {
+    return browser.Post("password", {{"current", current}, {"password", next}, {"password_confirm", confirm}}).status;
+  };
+  EXPECT_EQ(change("wrong one", "battery staple", "battery staple"), 400);
+  EXPECT_EQ(change("correct horse", "short", "short"), 400);
+  EXPECT_EQ(change("correct horse", "battery staple", "battery stapler"), 400);
+  EXPECT_EQ(change("correct horse", "battery staple", "battery staple"), 200);
+
+  auto    device = Guest();
+  Browser other  = NewBrowser();
+  other.Open(device.token, "&view=signin");
+  EXPECT_EQ(other.SignIn("Alice", "correct horse").status, 400);
+  EXPECT_EQ(other.SignIn("Alice", "battery staple").status, 200);
+  EXPECT_EQ(AccountOf(device.token), alice.id);
+}
+
+TEST_F(HttpApiTest, PagesSpeakTheGamesLanguageOrTheBrowsers) {
+  struct Case {
+    const char* query;
+    const char* acceptLanguage;
+    const char* lang;
+    const char* dir;
+    const char* text;  // the sign-in button in that language
+  } cases[] = {
+      {"&lang=ar", "", "ar", "rtl", "تسجيل الدخول"},
+      {"&lang=ru", "ar", "ru", "ltr", "Войти"},
+      {"", "pt-BR,pt;q=0.9,en;q=0.8", "pt", "ltr", "Entrar"},
+      {"&lang=xx", "de;q=1, es;q=0.4, ar;q=0.7", "ar", "rtl", "تسجيل الدخول"},
+      {"&lang=Arabic", "", "en", "ltr", "Sign in"},
+      {"", "de, fr", "en", "ltr", "Sign in"},
+  };
+  for (const auto& c : cases) {
+    auto guest = Guest();
+    auto code  = Body(Call("POST", "/api/v1/portal/code", Json{{"token", guest.token}}.dump()))["code"].get<std::string>();
+    HttpRequest request;
+    request.method         = "GET";
+    request.target         = "/portal?view=signin&code=" + code + c.query;
+    request.acceptLanguage = c.acceptLanguage;
+    HttpResponse entry;
+    services->http.Handle(request, [&](HttpResponse r) { entry = std::move(r); });
+    std::string set = Header(entry, "Set-Cookie");
+    auto page = ::Call(*services, "GET", Header(entry, "Location"), "", set.substr(0, set.find(';')));
+    EXPECT_TRUE(Has(page, std::string("<html lang=\"") + c.lang + "\" dir=\"" + c.dir + "\"")) << c.query << c.acceptLanguage;
+    EXPECT_TRUE(Has(page, c.text)) << c.query << c.acceptLanguage;
+  }
 }
 
 TEST(HttpApiStorage, PasswordIsStoredOnlyAsAnArgon2idHash) {
@@ -183,13 +346,9 @@ TEST(HttpApiStorage, PasswordIsStoredOnlyAsAnArgon2idHash) {
     s.dbPath = path;
     server::Services services(s, std::make_shared<servertest::ManualScheduler>(), nullptr);
     auto             guest = services.accounts.CreateGuest();
-    HttpResponse     out;
-    services.http.Handle(HttpRequest{"POST", "/portal",
-                                     "token=" + guest.token +
-                                         "&username=Alice&email=a%40example.org&password=correct+horse+battery"
-                                         "&password_confirm=correct+horse+battery"},
-                         [&](HttpResponse r) { out = std::move(r); });
-    ASSERT_EQ(out.status, 200);
+    Browser          browser{services};
+    browser.Open(guest.token);
+    ASSERT_EQ(browser.Register("Alice", "a@example.org", "correct horse battery", "correct horse battery").status, 200);
   }
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
@@ -216,7 +375,7 @@ TEST(Portal, EscapesEveryMarkupCharacter) {
 }
 
 // Hashing is the slow step: a form that cannot succeed never reaches it, and only so many
-// wait for it at once.
+// wait for it at once, password checks of sign-ins included.
 TEST(HttpApiHashing, ComesAfterTheCheapChecksAndIsBounded) {
   std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
   server::ServerSettings s;
@@ -225,15 +384,28 @@ TEST(HttpApiHashing, ComesAfterTheCheapChecksAndIsBounded) {
   server::Services services(s, std::make_shared<ManualScheduler>(), [&](std::function<void()> work, std::function<void()> then) {
     held.emplace_back(std::move(work), std::move(then));
   });
+  int  browsers = 0;
+  // The answer, filled in once it comes (status 0 until then).
+  auto send = [&](const std::string& action, const std::vector<std::pair<std::string, std::string>>& fields) {
+    Browser browser{services};
+    browser.peer = "192.0.2." + std::to_string(++browsers);  // apart from the limits per address
+    browser.Open(services.accounts.CreateGuest().token, action == "signin" ? "&view=signin" : "");
+    HttpRequest request;
+    request.method = "POST";
+    request.target = "/portal";
+    request.body   = browser.Form(action, fields);
+    request.cookie = browser.cookie;
+    request.peer   = browser.peer;
+    auto answer    = std::make_shared<HttpResponse>();
+    answer->status = 0;
+    services.http.Handle(request, [answer](HttpResponse r) { *answer = std::move(r); });
+    return answer;
+  };
   auto post = [&](const std::string& name) {
-    using server::PercentEncode;
-    int status = 0;
-    services.http.Handle(HttpRequest{"POST", "/portal",
-                                     "token=" + PercentEncode(services.accounts.CreateGuest().token) + "&username=" + name +
-                                         "&email=" + name + "%40example.org&password=correct+horse+battery"
-                                         "&password_confirm=correct+horse+battery"},
-                         [&](HttpResponse r) { status = r.status; });
-    return status;
+    return send("register", {{"username", name},
+                             {"email", name + "@example.org"},
+                             {"password", "correct horse battery"},
+                             {"password_confirm", "correct horse battery"}});
   };
   auto finish = [&] {
     auto pending = std::move(held);
@@ -242,14 +414,49 @@ TEST(HttpApiHashing, ComesAfterTheCheapChecksAndIsBounded) {
       then();
     }
   };
-  EXPECT_EQ(post("Taken"), 0) << "answered once hashed";
+  auto taken = post("Taken");
+  EXPECT_EQ(taken->status, 0) << "answered once hashed";
   finish();
-  EXPECT_EQ(post("taken"), 400) << "a taken name (in any case) is refused at once";
+  EXPECT_EQ(taken->status, 200);
+  EXPECT_EQ(post("taken")->status, 400) << "a taken name (in any case) is refused at once";
   EXPECT_TRUE(held.empty()) << "without hashing";
-  EXPECT_EQ(post("First"), 0);
-  EXPECT_EQ(post("Second"), 0);
-  EXPECT_EQ(post("Third"), 503) << "past the waiting hashes, come back later";
+  EXPECT_EQ(post("First")->status, 0);
+  EXPECT_EQ(post("Second")->status, 0);
+  auto busy = post("Third");
+  EXPECT_EQ(busy->status, 503) << "past the waiting hashes, come back later";
+  EXPECT_EQ(Header(*busy, "Retry-After"), "60");
+  EXPECT_TRUE(Has(*busy, "The server is busy. Try again in a minute.")) << busy->body;
+  EXPECT_EQ(send("signin", {{"login", "Taken"}, {"password", "correct horse battery"}})->status, 503)
+      << "a sign-in's password check waits on the same pool";
   EXPECT_EQ(held.size(), 2u);
   finish();
-  EXPECT_EQ(post("Third"), 0) << "room again";
+  EXPECT_EQ(post("Third")->status, 0) << "room again";
+  finish();
+}
+
+// Registrations that could succeed are limited per address (a burst, then one every few
+// minutes); forms refused by the cheap checks cost nothing and are not counted.
+TEST_F(HttpApiTest, RegistrationsAreLimitedPerAddress) {
+  auto attempt = [&](const std::string& peer, const std::string& name, const std::string& query = "") {
+    Browser browser = NewBrowser();
+    browser.peer    = peer;
+    browser.Open(Guest().token, query);
+    return browser.Register(name, name + "@example.org", "password1", "password1");
+  };
+  services->accounts.UpdateUsername(Guest().id, "Taken");
+  const int burst = static_cast<int>(server::PerHour(services->settings.registrationsPerAddressPerHour).burst);
+  ASSERT_GE(burst, 1);
+  for (int i = 0; i < burst; ++i) {
+    EXPECT_EQ(attempt("203.0.113.5", "Taken").status, 400) << "a taken name is refused before the limit";
+    EXPECT_EQ(attempt("203.0.113.5", "Name" + std::to_string(i)).status, 200) << i;
+  }
+  auto limited = attempt("203.0.113.5", "Later", "&lang=ru");
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_FALSE(Header(limited, "Retry-After").empty());
+  EXPECT_TRUE(Has(limited, "Слишком много регистраций из этой сети. Попробуйте снова через 3 мин.")) << limited.body;
+  EXPECT_TRUE(Has(limited, "value=\"Later\"")) << "the typed name stays in the form";
+  EXPECT_EQ(attempt("203.0.113.6", "Elsewhere").status, 200) << "another address is not limited";
+
+  scheduler->Advance(std::chrono::minutes(3));
+  EXPECT_EQ(attempt("203.0.113.5", "Later").status, 200);
 }

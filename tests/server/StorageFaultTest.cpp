@@ -2,6 +2,7 @@
 // first byte fail with EFBIG, as a full disk fails them with ENOSPC: the store's errors are
 // real SQLite errors, from a real file, with no privileges needed.
 #include "OnlineFixture.h"
+#include "PortalBrowser.h"
 
 #include "net/records/GameResult.h"
 #include "server/Token.h"
@@ -81,4 +82,21 @@ TEST_F(StorageFaultTest, ALiveGameEndsInMemoryOnAFullDiskAndIsStoredWhenItFrees)
   EXPECT_GT(Coins(*t.white), whiteCoins) << "the result reached the store once it took writes again";
   EXPECT_EQ(services->accounts.Profile(t.white->id)->onlineStats.ranked.wins, 1);
   EXPECT_EQ(Status("/api/v1/guest/generate"), 200);
+}
+
+TEST_F(StorageFaultTest, APortalRegistrationOnAFullDiskIsAskedToComeBack) {
+  auto    guest = services->accounts.CreateGuest();
+  Browser browser{*services};
+  browser.Open(guest.token, "&lang=es");
+  {
+    DiskFull full;
+    auto     r = browser.Register("Alice", "alice@example.org", "correct horse", "correct horse");
+    EXPECT_EQ(r.status, 503);
+    EXPECT_FALSE(Header(r, "Retry-After").empty());
+    EXPECT_NE(r.body.find("Inténtalo más tarde"), std::string::npos) << r.body;
+  }
+  browser.Get("/portal");
+  EXPECT_EQ(browser.Register("Alice", "alice@example.org", "correct horse", "correct horse").status, 200)
+      << "the same form goes through once the disk frees";
+  EXPECT_FALSE(services->accounts.Account(guest.id)->guest);
 }

@@ -5,6 +5,7 @@
 #include "app/events/UIEvents.h"
 #include "engine/Platform.h"
 #include "engine/i18n/Localization.h"
+#include "net/http/AuthOperation.h"
 #include "net/state/NetworkState.h"
 #include "net/user/User.h"
 #include "net/user/UserManager.h"
@@ -20,12 +21,18 @@ const User& CurrentUser() {
 
 }  // namespace
 
+AccountPanel_Right::AccountPanel_Right() = default;
+AccountPanel_Right::~AccountPanel_Right() = default;
+
 void AccountPanel_Right::OnEnable() {
   UIEvents::User::OnUpdate().Subscribe(this, &AccountPanel_Right::Refresh);
   Refresh();
 }
 
-void AccountPanel_Right::OnDisable() { UIEvents::User::OnUpdate().Unsubscribe(this, &AccountPanel_Right::Refresh); }
+void AccountPanel_Right::OnDisable() {
+  UIEvents::User::OnUpdate().Unsubscribe(this, &AccountPanel_Right::Refresh);
+  portalCode_.reset();
+}
 
 void AccountPanel_Right::Refresh() {
   for (engine::Object* o : {GhostPanel, GuestPanel, RegisteredUserPanel})
@@ -35,11 +42,30 @@ void AccountPanel_Right::Refresh() {
   if (shown) shown->SetActive(true);
 }
 
-void AccountPanel_Right::Register() {
+void AccountPanel_Right::Register() { OpenPortal(false); }
+
+void AccountPanel_Right::SignIn() { OpenPortal(true); }
+
+void AccountPanel_Right::OpenPortal(bool signIn) {
   const User& user = CurrentUser();
-  // A ghost has no token to register with.
+  // A ghost has no token to ask with.
   if (!user.token()) return;
-  engine::Platform::OpenURL(R::RegistrationURL(*user.token()));
+  engine::Localization* localization = engine::Localization::Current();
+  const std::string language = localization ? localization->CurrentLanguage().code : engine::Localization::kFallbackCode;
+  auto failed = [] {
+    DialogMeta meta;
+    meta.title = DialogMeta::Translate(engine::Term("generic_term_error"));
+    meta.description = DialogMeta::Translate(engine::Term("account_message_portal_failed"));
+    meta.buttons = {DialogMeta::Button::OK()};
+    SmartDialog::Show(std::move(meta));
+  };
+  portalCode_ = std::make_unique<AuthOperation>(
+      [language, signIn, failed](const std::string& code) {
+        if (code.empty()) return failed();
+        engine::Platform::OpenURL(R::RegistrationURL(code, language, signIn));
+      },
+      [failed](const APIError&) { failed(); });
+  portalCode_->PortalCode(*user.token());
 }
 
 void AccountPanel_Right::Logout() {

@@ -291,11 +291,16 @@ engine::Object& AccountRight(engine::Object& parent) {
   Tracks(reg, AnalyticsBinding::Events::AccountRegister);
   reg.object().AddComponent<NetworkBinding>(NetworkBinding::Selection::GuestRegisterButton,
                                             BindingTargets::Interactable(reg));
+  eui::Button& signIn = Action(guest.object(), "SignInButton", "generic_term_sign_in", eui::ButtonRole::Secondary,
+                               "users", {380, 208}, {330, 76});
+  signIn.onClick.Connect([&panel] { panel.SignIn(); });
+  signIn.object().AddComponent<NetworkBinding>(NetworkBinding::Selection::GuestRegisterButton,
+                                               BindingTargets::Interactable(signIn));
   eui::Button& edit = Action(guest.object(), "EditInfoButton", "account_button_edit_info", eui::ButtonRole::Secondary,
-                             "settings", {380, 208}, {330, 76});
+                             "settings", {30, 298}, {330, 64});
   ShowsPanel(edit, PanelKey::Panel_EditInfo);
   Tracks(edit, AnalyticsBinding::Events::AccountEditInfo);
-  Action(guest.object(), "LogoutButton", "generic_term_logout", eui::ButtonRole::Danger, "exit", {30, 298}, {680, 64})
+  Action(guest.object(), "LogoutButton", "generic_term_logout", eui::ButtonRole::Danger, "exit", {380, 298}, {330, 64})
       .onClick.Connect([&panel] { panel.Logout(); });
   panel.GuestPanel = &guest.object();
 
@@ -308,9 +313,15 @@ engine::Object& AccountRight(engine::Object& parent) {
   eui::Label& linked = AccountValue(registered.object(), "AuthLabel", AS::ConnectedAccountLabel, 30);
   linked.Place({0, 0}, {0, 0}, {104, 90}, {600, 56});
   eui::Button& edit2 = Action(registered.object(), "EditInfoButton", "account_button_edit_info",
-                              eui::ButtonRole::Secondary, "settings", {30, 200}, {680, 76});
+                              eui::ButtonRole::Secondary, "settings", {30, 200}, {330, 76});
   ShowsPanel(edit2, PanelKey::Panel_EditInfo);
   Tracks(edit2, AnalyticsBinding::Events::AccountEditInfo);
+  // The portal's page for a registered player: its password, or signing in to another account.
+  eui::Button& password = Action(registered.object(), "PasswordButton", "portal_button_change_password",
+                                 eui::ButtonRole::Secondary, "lock", {380, 200}, {330, 76});
+  password.onClick.Connect([&panel] { panel.Register(); });
+  password.object().AddComponent<NetworkBinding>(NetworkBinding::Selection::GuestRegisterButton,
+                                                 BindingTargets::Interactable(password));
   Action(registered.object(), "LogoutButton", "generic_term_logout", eui::ButtonRole::Danger, "exit", {30, 296},
          {680, 64})
       .onClick.Connect([&panel] { panel.Logout(); });

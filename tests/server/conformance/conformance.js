@@ -315,16 +315,26 @@ step('an unknown event gets an error reply and the channel stays', async () => {
 });
 
 step('registration on the portal makes the pushed account registered', async () => {
-  const page = await fetch(base.http + '/portal?token=' + state.token);
+  // The game trades its token for a one-time code; the link carries only the code.
+  const issued = await fetch(base.http + '/api/v1/portal/code', { method: 'POST', body: JSON.stringify({ token: state.token }) });
+  assert.equal(issued.status, 200);
+  const { code } = await issued.json();
+  assert.equal((await fetch(base.http + '/portal?token=' + state.token)).status, 403);
+  const entry = await fetch(base.http + '/portal?code=' + code, { redirect: 'manual' });
+  assert.equal(entry.status, 303);
+  assert.equal((await fetch(base.http + '/portal?code=' + code, { redirect: 'manual' })).status, 403);
+  const cookie = entry.headers.get('set-cookie').split(';')[0];
+  const page = await fetch(base.http + '/portal', { headers: { cookie } });
   assert.equal(page.status, 200);
   const html = await page.text();
   assert.match(html, /<form method="post" action="\/portal"/);
-  assert.equal((await fetch(base.http + '/portal?token=' + 'e'.repeat(64))).status, 403);
+  assert.ok(!html.includes(state.token));
+  const csrf = html.match(/name="csrf" value="([0-9a-f]+)"/)[1];
   const form = new URLSearchParams({
-    token: state.token, username: 'Registered1', email: 'reg@example.org',
+    csrf, action: 'register', username: 'Registered1', email: 'reg@example.org',
     password: 'long enough password', password_confirm: 'long enough password',
   });
-  const res = await fetch(base.http + '/portal', { method: 'POST', body: form });
+  const res = await fetch(base.http + '/portal', { method: 'POST', body: form, headers: { cookie } });
   assert.equal(res.status, 200, await res.clone().text());
   const account = (await waitFor(state.global.events, 'on_account_data', (p) => p.account.guest === false)).account;
   assert.equal(account.username, 'Registered1');
