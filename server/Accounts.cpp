@@ -104,13 +104,6 @@ IssuedToken Accounts::Verify(std::string_view token) {
   return CreateGuest();
 }
 
-QXNetwork::LeaderboardData Accounts::Leaderboard(AccountId id) {
-  QXNetwork::LeaderboardData data;
-  data.global      = store_.TopPlayers(settings_.leaderboardSize);
-  data.user.global = store_.PlaceOf(id);
-  return data;
-}
-
 int Accounts::ClaimDailyReward(AccountId id) {
   auto credited = store_.ClaimDailyReward(id, now_(), settings_.configuration.dailyReward);
   if (credited && *credited > 0) Notify(id, AccountChange::Profile);

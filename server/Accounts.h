@@ -44,7 +44,8 @@ class Accounts {
 
   std::optional<QXNetwork::Account> Account(AccountId id) { return store_.LoadAccount(id); }
   std::optional<QXNetwork::Profile> Profile(AccountId id) { return store_.LoadProfile(id); }
-  QXNetwork::LeaderboardData        Leaderboard(AccountId id);
+  QXNetwork::Leaderboard            TopPlayers() { return store_.TopPlayers(settings_.leaderboardSize); }
+  QXNetwork::LeaderboardEntry       PlaceOf(AccountId id) { return store_.PlaceOf(id); }
 
   int  ClaimDailyReward(AccountId id);                          // coins credited
   bool WatchedVideoAd(AccountId id, const std::string& adUid);  // true when credited now

@@ -41,12 +41,22 @@ JoinOutcome GlobalChannels::Join(const JoinRequest& request) {
   return {OkReply(), std::make_unique<GlobalChannel>(*this, request.who.accountId, request.outlet)};
 }
 
+// The top of the board is read and encoded once per change, not once per player; an
+// unchanged top keeps its pointer, so channels can tell it was sent already.
+std::shared_ptr<const Json> GlobalChannels::Top() {
+  auto top = std::make_shared<const Json>(QXNetwork::ToJson(accounts_.TopPlayers()));
+  if (!top_ || *top_ != *top) top_ = std::move(top);
+  return top_;
+}
+
 void GlobalChannels::OnChange(AccountId id, AccountChange change) {
-  auto push = [change](GlobalChannel* channel) {
+  std::shared_ptr<const Json> top;
+  if (change == AccountChange::Leaderboard) top = Top();
+  auto push = [change, &top](GlobalChannel* channel) {
     switch (change) {
       case AccountChange::Account: channel->PushAccount(); break;
       case AccountChange::Profile: channel->PushProfile(); break;
-      case AccountChange::Leaderboard: channel->PushLeaderboard(); break;
+      case AccountChange::Leaderboard: channel->PushLeaderboard(top); break;
     }
   };
   // Copy first: a push can fail the socket, and a closing socket drops its channels.
@@ -79,7 +89,7 @@ void GlobalChannel::AfterJoin() {
   PushProfile();
   outlet_->Push("on_configuration", QXNetwork::ToJson(hub_.accounts_.settings().configuration));
   outlet_->Push("on_costs_data", QXNetwork::ToJson(hub_.accounts_.settings().costs));
-  PushLeaderboard();
+  PushLeaderboard(hub_.Top());
 }
 
 void GlobalChannel::PushAccount() {
@@ -90,7 +100,14 @@ void GlobalChannel::PushProfile() {
   if (auto profile = hub_.accounts_.Profile(id_)) outlet_->Push("on_profile_data", QXNetwork::ToJson(QXNetwork::ProfileResponse{*profile}));
 }
 
-void GlobalChannel::PushLeaderboard() { outlet_->Push("on_leaderboard", QXNetwork::ToJson(hub_.accounts_.Leaderboard(id_)), Delivery::IfRoom); }
+void GlobalChannel::PushLeaderboard(const std::shared_ptr<const Json>& top) {
+  QXNetwork::LeaderboardEntry place = hub_.accounts_.PlaceOf(id_);
+  if (top == sentTop_ && place == sentPlace_) return;
+  sentTop_   = top;
+  sentPlace_ = place;
+  outlet_->Push("on_leaderboard", {{"global", *top}, {"user", QXNetwork::ToJson(QXNetwork::LeaderboardUserData{place})}},
+                Delivery::IfRoom);
+}
 
 Json GlobalChannel::HandleIn(const std::string& event, const Json& payload) {
   if (event == "metrics") {

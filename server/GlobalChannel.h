@@ -36,6 +36,8 @@ class GlobalChannels {
   int                                                       subscription_ = 0;
   MetricsSource                                             metrics_;
   std::unordered_map<AccountId, std::set<GlobalChannel*>>   members_;
+  std::shared_ptr<const Json>                               top_;  // the top as last encoded, shared by every push
+  std::shared_ptr<const Json> Top();
 };
 
 class GlobalChannel final : public Channel {
@@ -49,7 +51,9 @@ class GlobalChannel final : public Channel {
   AccountId id() const { return id_; }
   void      PushAccount();
   void PushProfile();
-  void PushLeaderboard();
+  // The board's top as the hub encoded it for everyone; pushed only when it or the player's
+  // own place differs from what this channel sent last.
+  void PushLeaderboard(const std::shared_ptr<const Json>& top);
 
  private:
   Json WatchedVideoAd(const Json& payload);
@@ -59,6 +63,8 @@ class GlobalChannel final : public Channel {
   GlobalChannels&                hub_;
   AccountId                      id_;
   std::shared_ptr<ChannelOutlet> outlet_;
+  std::shared_ptr<const Json>    sentTop_;
+  QXNetwork::LeaderboardEntry    sentPlace_;
 };
 
 }  // namespace server

@@ -217,3 +217,19 @@ TEST_F(GlobalChannelTest, LeaderboardRefreshIsPushedToJoinedPlayers) {
   EXPECT_FALSE(services->accounts.RefreshLeaderboard());
   EXPECT_TRUE(client->Take().empty());
 }
+
+// Every rated game's end refreshes the board; a player hears of it only when what it shows changed.
+TEST_F(GlobalChannelTest, TheLeaderboardIsPushedOnlyWhenTheTopOrTheOwnPlaceChanged) {
+  services->accounts.RefreshLeaderboard();
+  Join();
+  client->Take();
+  EXPECT_TRUE(services->accounts.RefreshLeaderboard(/*ratingsChanged=*/true));
+  EXPECT_TRUE(client->Take().empty()) << "nothing this player sees moved";
+  Guest();
+  EXPECT_TRUE(services->accounts.RefreshLeaderboard());
+  auto out = client->Take();
+  ASSERT_EQ(out.size(), 1u);
+  auto board = QXNetwork::FromJson<QXNetwork::LeaderboardData>(out[0][4]);
+  EXPECT_EQ(board.global.entries.size(), 2u) << "the newcomer is on the board";
+  EXPECT_EQ(board.user.global.position, 1);
+}
