@@ -3,6 +3,7 @@
 #include "server/Token.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -68,7 +69,10 @@ bool IsValidAdUid(std::string_view uid) {
 }
 
 Accounts::Accounts(Store& store, const ServerSettings& settings, Now now)
-    : store_(store), settings_(settings), now_(now ? std::move(now) : Now(SystemNow)) {}
+    : store_(store), settings_(settings), now_(now ? std::move(now) : Now(SystemNow)),
+      ranking_(settings.leaderboardMinRatedGames) {
+  ranking_.Load(store_.RankedAccounts());
+}
 
 IssuedToken Accounts::CreateGuest() {
   // Collisions of 128-bit ids and 256-bit tokens do not happen; a six-digit name can.
@@ -87,6 +91,8 @@ IssuedToken Accounts::CreateGuest() {
     guest.now         = now_();
     try {
       AccountId id = store_.CreateGuest(guest);
+      ranking_.Add({id, guest.rating, 0, guest.username});
+      if (int place = ranking_.PlaceOf(id); place > 0) AddMoves({{id}, place});
       return {id, std::move(token)};
     } catch (const StoreConflict&) {
       if (attempt >= 16) throw;
@@ -127,6 +133,7 @@ std::optional<std::string> Accounts::UpdateUsername(AccountId id, const std::str
     default: return "no such account";
   }
   Notify(id, AccountChange::Account);
+  Renamed(id, name);
   return std::nullopt;
 }
 
@@ -140,14 +147,39 @@ bool Accounts::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d) {
 
 StoreOutcome Accounts::Register(AccountId id, const Registration& registration) {
   StoreOutcome outcome = store_.Register(id, registration);
-  if (outcome == StoreOutcome::Ok) Notify(id, AccountChange::Account);
+  if (outcome == StoreOutcome::Ok) {
+    Notify(id, AccountChange::Account);
+    Renamed(id, registration.username);
+  }
   return outcome;
 }
 
-bool Accounts::RefreshLeaderboard(bool ratingsChanged) {
-  if (!store_.SnapshotLeaderboard() && !ratingsChanged) return false;
+void Accounts::Renamed(AccountId id, const std::string& name) {
+  ranking_.Rename(id, name);
+  if (int place = ranking_.PlaceOf(id); place > 0) {
+    AddMoves({{id}, place});
+    RefreshLeaderboard();
+  }
+}
+
+void Accounts::AddMoves(Ranking::Moves moves) {
+  changed_ = true;
+  pending_.moved.insert(pending_.moved.end(), moves.moved.begin(), moves.moved.end());
+  if (moves.highestPlace > 0 && (pending_.highestPlace == 0 || moves.highestPlace < pending_.highestPlace))
+    pending_.highestPlace = moves.highestPlace;
+}
+
+bool Accounts::RefreshLeaderboard() {
+  if (!changed_) return false;
+  changed_   = false;
+  lastMoves_ = std::exchange(pending_, {});
   Notify(0, AccountChange::Leaderboard);
   return true;
+}
+
+bool Accounts::RatingsCountBetween(AccountId a, AccountId b) {
+  if (settings_.ratedPairIntervalS <= 0) return true;
+  return !store_.RatedGameBetween(a, b, now_() - settings_.ratedPairIntervalS);
 }
 
 std::optional<QXNetwork::Player> Accounts::PlayerOf(AccountId id) {
@@ -167,6 +199,11 @@ bool Accounts::StartGame(const RunningGame& game) {
 bool Accounts::SettleGame(const std::string& gameId, const std::vector<SeatSettlement>& seats,
                           const std::string& outcome) {
   if (!store_.SettleGame(gameId, seats, outcome, now_())) return false;
+  std::vector<Ranking::Listed> rated;
+  for (const SeatSettlement& seat : seats)
+    if (seat.id != 0 && seat.rating)
+      if (auto listed = store_.RankedAccount(seat.id)) rated.push_back(std::move(*listed));
+  if (!rated.empty()) AddMoves(ranking_.Rate(rated));
   for (const SeatSettlement& seat : seats)
     if (seat.id != 0) Notify(seat.id, AccountChange::Profile);
   return true;

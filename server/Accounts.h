@@ -1,6 +1,7 @@
 #pragma once
 // Account rules on top of the store: guest creation, tokens, rewards, names, registration.
 // Every change is announced to listeners so live channels can push the new data.
+#include "server/Ranking.h"
 #include "server/Settings.h"
 #include "server/Store.h"
 
@@ -44,8 +45,15 @@ class Accounts {
 
   std::optional<QXNetwork::Account> Account(AccountId id) { return store_.LoadAccount(id); }
   std::optional<QXNetwork::Profile> Profile(AccountId id) { return store_.LoadProfile(id); }
-  QXNetwork::Leaderboard            TopPlayers() { return store_.TopPlayers(settings_.leaderboardSize); }
-  QXNetwork::LeaderboardEntry       PlaceOf(AccountId id) { return store_.PlaceOf(id); }
+  QXNetwork::Leaderboard            TopPlayers() const { return ranking_.Top(settings_.leaderboardSize); }
+  QXNetwork::LeaderboardEntry       PlaceOf(AccountId id) const { return ranking_.EntryOf(id); }
+  // What the last pushed leaderboard change moved, and whether it reached the top.
+  const Ranking::Moves& lastMoves() const { return lastMoves_; }
+  bool                  TopMoved() const {
+    return lastMoves_.highestPlace > 0 && lastMoves_.highestPlace <= settings_.leaderboardSize;
+  }
+  // Whether a rated game between the two may change their ratings now: once a day per pair.
+  bool RatingsCountBetween(AccountId a, AccountId b);
 
   int  ClaimDailyReward(AccountId id);                          // coins credited
   bool WatchedVideoAd(AccountId id, const std::string& adUid);  // true when credited now
@@ -53,9 +61,9 @@ class Accounts {
   bool                       AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
   StoreOutcome               Register(AccountId id, const Registration& registration);
   bool UsernameTaken(AccountId self, const std::string& name) { return store_.UsernameTaken(self, name); }
-  // Takes the places again and pushes the board when any place moved, or always after a
-  // game changed ratings (the board shows them even when every place stays).
-  bool                       RefreshLeaderboard(bool ratingsChanged = false);
+  // Pushes what rated games and renames changed on the board since the last push: false
+  // when nothing did.
+  bool                       RefreshLeaderboard();
 
   // The player as a game shows it: profile uid, name, rating.
   std::optional<QXNetwork::Player> PlayerOf(AccountId id);
@@ -73,12 +81,17 @@ class Accounts {
 
  private:
   void Notify(AccountId id, AccountChange change);
+  void AddMoves(Ranking::Moves moves);
+  void Renamed(AccountId id, const std::string& name);
 
   Store&                  store_;
   const ServerSettings&   settings_;
   Now                     now_;
   std::map<int, Listener> listeners_;
   int                     nextHandle_ = 1;
+  Ranking                 ranking_;
+  Ranking::Moves          pending_, lastMoves_;
+  bool                    changed_ = false;
 };
 
 }  // namespace server

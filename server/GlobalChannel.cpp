@@ -41,23 +41,46 @@ JoinOutcome GlobalChannels::Join(const JoinRequest& request) {
   return {OkReply(), std::make_unique<GlobalChannel>(*this, request.who.accountId, request.outlet)};
 }
 
-// The top of the board is read and encoded once per change, not once per player; an
-// unchanged top keeps its pointer, so channels can tell it was sent already.
-std::shared_ptr<const Json> GlobalChannels::Top() {
-  auto top = std::make_shared<const Json>(QXNetwork::ToJson(accounts_.TopPlayers()));
-  if (!top_ || *top_ != *top) top_ = std::move(top);
+// The top of the board is encoded once per change, not once per player; an unchanged top
+// keeps its pointer, so channels can tell it was sent already.
+const std::shared_ptr<const std::string>& GlobalChannels::Top() {
+  if (!top_ || accounts_.TopMoved()) {
+    auto top = std::make_shared<const std::string>(
+        Json{{"global", QXNetwork::ToJson(accounts_.TopPlayers())}}.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (!top_ || *top_ != *top) top_ = std::move(top);
+  }
   return top_;
 }
 
+// After a change the top goes to everyone as one shared text; own places go only to the
+// players among those the change moved.
+void GlobalChannels::PushMoves() {
+  const auto& top   = Top();
+  const auto& moved = accounts_.lastMoves().moved;
+  std::vector<GlobalChannel*> targets;
+  if (moved.size() < members_.size()) {
+    for (AccountId id : moved)
+      if (auto it = members_.find(id); it != members_.end()) targets.insert(targets.end(), it->second.begin(), it->second.end());
+  }
+  std::vector<GlobalChannel*> everyone;
+  for (auto& [account, channels] : members_) everyone.insert(everyone.end(), channels.begin(), channels.end());
+  if (moved.size() >= members_.size()) targets = everyone;
+  auto alive = [this](GlobalChannel* channel) {
+    auto it = members_.find(channel->id());
+    return it != members_.end() && it->second.count(channel) > 0;
+  };
+  // Copied first: a push can fail the socket, and a closing socket drops its channels.
+  for (GlobalChannel* channel : everyone)
+    if (alive(channel)) channel->PushTop(top);
+  for (GlobalChannel* channel : targets)
+    if (alive(channel)) channel->PushPlace();
+}
+
 void GlobalChannels::OnChange(AccountId id, AccountChange change) {
-  std::shared_ptr<const Json> top;
-  if (change == AccountChange::Leaderboard) top = Top();
-  auto push = [change, &top](GlobalChannel* channel) {
-    switch (change) {
-      case AccountChange::Account: channel->PushAccount(); break;
-      case AccountChange::Profile: channel->PushProfile(); break;
-      case AccountChange::Leaderboard: channel->PushLeaderboard(top); break;
-    }
+  if (change == AccountChange::Leaderboard) return PushMoves();
+  auto push = [change](GlobalChannel* channel) {
+    if (change == AccountChange::Account) channel->PushAccount();
+    else channel->PushProfile();
   };
   // Copy first: a push can fail the socket, and a closing socket drops its channels.
   std::vector<GlobalChannel*> targets;
@@ -89,7 +112,7 @@ void GlobalChannel::AfterJoin() {
   PushProfile();
   outlet_->Push("on_configuration", QXNetwork::ToJson(hub_.accounts_.settings().configuration));
   outlet_->Push("on_costs_data", QXNetwork::ToJson(hub_.accounts_.settings().costs));
-  PushLeaderboard(hub_.Top());
+  PushLeaderboard();
 }
 
 void GlobalChannel::PushAccount() {
@@ -100,13 +123,25 @@ void GlobalChannel::PushProfile() {
   if (auto profile = hub_.accounts_.Profile(id_)) outlet_->Push("on_profile_data", QXNetwork::ToJson(QXNetwork::ProfileResponse{*profile}));
 }
 
-void GlobalChannel::PushLeaderboard(const std::shared_ptr<const Json>& top) {
+void GlobalChannel::PushLeaderboard() {
+  sentTop_   = hub_.Top();
+  sentPlace_ = hub_.accounts_.PlaceOf(id_);
+  Json board = Json::parse(*sentTop_);
+  board["user"] = QXNetwork::ToJson(QXNetwork::LeaderboardUserData{sentPlace_});
+  outlet_->Push("on_leaderboard", std::move(board), Delivery::IfRoom);
+}
+
+void GlobalChannel::PushTop(const std::shared_ptr<const std::string>& top) {
+  if (top == sentTop_) return;
+  sentTop_ = top;
+  outlet_->PushEncoded("on_leaderboard", top, Delivery::IfRoom);
+}
+
+void GlobalChannel::PushPlace() {
   QXNetwork::LeaderboardEntry place = hub_.accounts_.PlaceOf(id_);
-  if (top == sentTop_ && place == sentPlace_) return;
-  sentTop_   = top;
+  if (place == sentPlace_) return;
   sentPlace_ = place;
-  outlet_->Push("on_leaderboard", {{"global", *top}, {"user", QXNetwork::ToJson(QXNetwork::LeaderboardUserData{place})}},
-                Delivery::IfRoom);
+  outlet_->Push("on_leaderboard", {{"user", QXNetwork::ToJson(QXNetwork::LeaderboardUserData{place})}}, Delivery::IfRoom);
 }
 
 Json GlobalChannel::HandleIn(const std::string& event, const Json& payload) {

@@ -27,6 +27,8 @@ struct ServerSettings {
   int minClientVersion    = 4;
   int leaderboardSize     = 50;
   int leaderboardRefreshS = 60;
+  int leaderboardMinRatedGames = 1;      // rated games an account needs to be listed
+  int ratedPairIntervalS       = 86400;  // the same two accounts change ratings once in this (0: always)
 
   // Online games.
   int rankedTimeLimitS     = 30;    // seconds per turn in matchmaking games

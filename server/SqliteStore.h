@@ -7,7 +7,7 @@ namespace server {
 
 class SqliteStore final : public Store {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // ":memory:" for tests. A missing file is created; one that exists but is empty only with
   // `initEmpty`, and one of another program's tables never: either would start with no
@@ -35,6 +35,9 @@ class SqliteStore final : public Store {
   bool                        SnapshotLeaderboard() override;
   QXNetwork::Leaderboard      TopPlayers(int count) override;
   QXNetwork::LeaderboardEntry PlaceOf(AccountId id) override;
+  std::vector<Ranking::Listed>   RankedAccounts() override;
+  std::optional<Ranking::Listed> RankedAccount(AccountId id) override;
+  bool RatedGameBetween(AccountId a, AccountId b, std::int64_t since) override;
 
   int schemaVersion();
 

@@ -6,6 +6,7 @@
 #include "net/records/LeaderboardData.h"
 #include "net/records/Profile.h"
 #include "server/Glicko2.h"
+#include "server/Ranking.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace server {
-
-using AccountId = std::int64_t;
 
 struct NewGuest {
   std::string  accountUid;
@@ -103,6 +102,12 @@ class Store {
   virtual bool                        SnapshotLeaderboard() = 0;  // true when a position changed
   virtual QXNetwork::Leaderboard      TopPlayers(int count) = 0;
   virtual QXNetwork::LeaderboardEntry PlaceOf(AccountId id) = 0;
+
+  // What the in-memory ranking is built from and kept up to date with.
+  virtual std::vector<Ranking::Listed>   RankedAccounts() = 0;
+  virtual std::optional<Ranking::Listed> RankedAccount(AccountId id) = 0;
+  // Whether a game between the two changed ratings after `since`.
+  virtual bool RatedGameBetween(AccountId a, AccountId b, std::int64_t since) = 0;
 };
 
 // Whole stacks earned after `elapsed` seconds; never faults on a non-positive interval.

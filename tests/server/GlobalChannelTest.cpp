@@ -205,31 +205,39 @@ TEST_F(GlobalChannelTest, ChangesReachEverySocketOfTheAccountOnly) {
   EXPECT_TRUE(stranger->Take().empty());
 }
 
-TEST_F(GlobalChannelTest, LeaderboardRefreshIsPushedToJoinedPlayers) {
-  Join();
-  EXPECT_TRUE(services->accounts.RefreshLeaderboard());
-  auto out = client->Take();
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0][3], "on_leaderboard");
-  auto board = QXNetwork::FromJson<QXNetwork::LeaderboardData>(out[0][4]);
-  EXPECT_EQ(board.user.global.position, 1);
-  ASSERT_EQ(board.global.entries.size(), 1u);
-  EXPECT_FALSE(services->accounts.RefreshLeaderboard());
-  EXPECT_TRUE(client->Take().empty());
-}
-
-// Every rated game's end refreshes the board; a player hears of it only when what it shows changed.
-TEST_F(GlobalChannelTest, TheLeaderboardIsPushedOnlyWhenTheTopOrTheOwnPlaceChanged) {
-  services->accounts.RefreshLeaderboard();
+// A rated game's end sends the top as one shared frame and the own place apart, each only
+// to those for whom it changed.
+TEST_F(GlobalChannelTest, TheLeaderboardTopAndTheOwnPlaceArePushedOnlyWhenTheyChanged) {
   Join();
   client->Take();
-  EXPECT_TRUE(services->accounts.RefreshLeaderboard(/*ratingsChanged=*/true));
-  EXPECT_TRUE(client->Take().empty()) << "nothing this player sees moved";
-  Guest();
-  EXPECT_TRUE(services->accounts.RefreshLeaderboard());
-  auto out = client->Take();
-  ASSERT_EQ(out.size(), 1u);
-  auto board = QXNetwork::FromJson<QXNetwork::LeaderboardData>(out[0][4]);
-  EXPECT_EQ(board.global.entries.size(), 2u) << "the newcomer is on the board";
-  EXPECT_EQ(board.user.global.position, 1);
+  auto rate = [this](server::AccountId winner, server::AccountId loser, const std::string& game) {
+    services->accounts.StartGame(server::RunningGame{game, server::GameKind::Ranked, winner, loser, 0, 0});
+    auto w = *services->accounts.Rating(winner), l = *services->accounts.Rating(loser);
+    w.rating += 50;
+    l.rating -= 50;
+    services->accounts.SettleGame(game, {{winner, 0, w, true, false}, {loser, 0, l, false, true}}, "test");
+    return services->accounts.RefreshLeaderboard();
+  };
+  EXPECT_FALSE(services->accounts.RefreshLeaderboard()) << "nothing changed";
+  auto other = Guest().id;
+  ASSERT_TRUE(rate(guest.id, other, "g1"));
+  auto boards = [this] {
+    std::vector<Json> out;
+    for (Json& frame : client->Take())
+      if (frame[3] == "on_leaderboard") out.push_back(std::move(frame));
+    return out;
+  };
+  auto out = boards();
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_FALSE(out[0][4].contains("user")) << "the top is the same frame for everyone";
+  EXPECT_EQ(out[0][4]["global"]["entries"].size(), 2u) << "both have a rated game now";
+  EXPECT_FALSE(out[1][4].contains("global"));
+  EXPECT_EQ(QXNetwork::FromJson<QXNetwork::LeaderboardUserData>(out[1][4]["user"]).global.position, 1);
+  // Two newcomers below this player and below a one-place top: nothing it sees changed.
+  auto c = Guest().id, d = Guest().id;
+  services->settings.leaderboardSize = 1;
+  ASSERT_TRUE(rate(c, d, "g2"));
+  EXPECT_TRUE(boards().empty());
+  EXPECT_EQ(services->accounts.PlaceOf(c).position, 2);
+  EXPECT_EQ(services->accounts.PlaceOf(d).position, 4);
 }

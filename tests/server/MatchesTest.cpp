@@ -130,27 +130,32 @@ TEST_F(MatchesTest, SurrenderSettlesCoinsRatingsStatsAndTheLeaderboard) {
   EXPECT_EQ(Coins(*t.white) + Coins(*t.black), coinsA + coinsB);
   EXPECT_EQ(services->accounts.Profile(t.white->id)->onlineStats.ranked.wins, 1);
   EXPECT_EQ(services->accounts.Profile(t.black->id)->onlineStats.ranked.loses, 1);
-  EXPECT_EQ(services->store.PlaceOf(t.white->id).position, 1);
+  EXPECT_EQ(services->accounts.PlaceOf(t.white->id).position, 1);
   // Nothing more is played on a finished game.
   EXPECT_EQ(ReplyOf(t.white->Send(t.topic, "play", {{"blocks", t.shadow.Move()}}))["status"], "error");
   EXPECT_EQ(ReplyOf(t.white->Send(t.topic, "surrender"))["status"], "error");
 }
 
 TEST_F(MatchesTest, ARankedResultPushesTheLeaderboardEvenWhenNoPlaceMoves) {
-  // Both placed before the game; the one in first place wins, so the places stay.
-  services->accounts.RefreshLeaderboard();
+  // The one whose id places it first on equal ratings wins, so it enters the list first.
   for (Online* p : {&a, &b}) {
     p->Join("global:" + p->uid, {{"version", 4}});
     p->client->Take();
   }
   auto   t      = Start(a, b);
-  const bool whiteFirst = services->store.PlaceOf(t.white->id).position == 1;
+  const bool whiteFirst = services->accounts.PlaceOf(t.white->id).position == 1;
   Online& winner = whiteFirst ? *t.white : *t.black;
   Online& loser  = whiteFirst ? *t.black : *t.white;
   loser.Send(t.topic, "surrender");
-  auto pushed = PushOf(winner.client->Take(), "on_leaderboard");
-  ASSERT_TRUE(pushed.has_value()) << "the winner's board keeps the old ratings";
-  auto board = QXNetwork::FromJson<QXNetwork::LeaderboardData>(*pushed);
+  // The top and the own place come as separate parts.
+  QXNetwork::LeaderboardData board;
+  int                        parts = 0;
+  for (const Json& frame : winner.client->Take()) {
+    if (frame[3] != "on_leaderboard") continue;
+    if (frame[4].contains("global")) board.global = QXNetwork::FromJson<QXNetwork::Leaderboard>(frame[4]["global"]), ++parts;
+    if (frame[4].contains("user")) board.user = QXNetwork::FromJson<QXNetwork::LeaderboardUserData>(frame[4]["user"]), ++parts;
+  }
+  ASSERT_EQ(parts, 2) << "the winner's board keeps the old ratings";
   ASSERT_EQ(board.global.entries.size(), 2u);
   EXPECT_EQ(board.global.entries[0].rating, Rating(winner));
   EXPECT_GT(board.global.entries[0].rating, 1500);

@@ -1,10 +1,10 @@
 // vesk_leaderboard_cost: what a rated game's end costs the server in leaderboard work, with
 // many accounts stored and many players online (their global channels joined).
 //
-//   vesk_leaderboard_cost [--accounts 100000] [--online 10000] [--runs 5]
+//   vesk_leaderboard_cost [--accounts 100000] [--online 10000] [--runs 5] [--swing 300]
 //
-// Each run moves two accounts' ratings (as a settled game does) and times the refresh the
-// game's end makes: the ranking snapshot and the push to every online player.
+// Each run settles a rated game between two accounts (winner +swing, loser -swing) and times
+// the settlement with its ranking update, then the pushes to the online players.
 #include "server/PhoenixSocket.h"
 #include "server/Services.h"
 #include "server/Token.h"
@@ -45,13 +45,14 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 }  // namespace
 
 int main(int argc, char** argv) {
-  int accounts = 100000, online = 10000, runs = 5;
+  int accounts = 100000, online = 10000, runs = 5, swing = 300;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string arg = argv[i];
     int         v   = std::atoi(argv[i + 1]);
     if (arg == "--accounts") accounts = v;
     else if (arg == "--online") online = v;
     else if (arg == "--runs") runs = v;
+    else if (arg == "--swing") swing = v;
   }
   online = std::min(online, accounts);
   auto dir = std::filesystem::temp_directory_path() / ("vesk-lb-" + server::RandomHex(6));
@@ -66,10 +67,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < accounts; ++i) ids.push_back(build.accounts.CreateGuest().id);
     std::printf("%d accounts made in %.1f s\n", accounts, Ms(Clock::now() - t0) / 1000);
   }
-  Sql(s.dbPath, "UPDATE profiles SET rating = 1000 + abs(random()) % 1000");
+  Sql(s.dbPath, "UPDATE profiles SET rating = 1000 + abs(random()) % 1000, rated_games = 1");
 
+  auto           t0 = Clock::now();
   server::Services services(s, std::make_shared<StillClock>(), nullptr);
-  services.accounts.RefreshLeaderboard();
+  std::printf("server start with %d accounts: %.1f ms (the ranking loaded)\n", accounts, Ms(Clock::now() - t0));
   std::size_t frames = 0, bytes = 0;
   std::vector<std::unique_ptr<server::PhoenixSocket>> sockets;
   for (int i = 0; i < online; ++i) {
@@ -83,27 +85,32 @@ int main(int argc, char** argv) {
     sockets.push_back(std::move(socket));
   }
 
-  std::vector<double> snapshot, total;
+  std::vector<double> settle, total;
   for (int r = 0; r < runs; ++r) {
     // A rated game between two accounts far apart: both move a long way in the ranking.
-    std::string a = std::to_string(ids[(r * 7919) % accounts]), b = std::to_string(ids[(r * 104729 + 1) % accounts]);
-    Sql(s.dbPath, "UPDATE profiles SET rating = rating + 300 WHERE account_id = " + a);
-    Sql(s.dbPath, "UPDATE profiles SET rating = rating - 300 WHERE account_id = " + b);
+    server::AccountId a = ids[(r * 7919) % accounts], b = ids[(r * 104729 + 1) % accounts];
+    std::string       game = "bench-" + std::to_string(r);
+    services.accounts.StartGame(server::RunningGame{game, server::GameKind::Ranked, a, b, 0, 0});
+    auto ga = *services.accounts.Rating(a), gb = *services.accounts.Rating(b);
+    ga.rating += swing;
+    gb.rating -= swing;
+    std::vector<server::SeatSettlement> seats{{a, 0, ga, true, false}, {b, 0, gb, false, true}};
     frames = bytes = 0;
-    auto t0 = Clock::now();
-    services.accounts.RefreshLeaderboard(/*ratingsChanged=*/true);
-    total.push_back(Ms(Clock::now() - t0));
-    std::printf("run %d: %.1f ms, %zu frames, %.1f MB pushed\n", r + 1, total.back(), frames, bytes / 1e6);
-    // The snapshot alone, on the same change once more.
-    Sql(s.dbPath, "UPDATE profiles SET rating = rating - 300 WHERE account_id = " + a);
     auto t1 = Clock::now();
-    services.store.SnapshotLeaderboard();
-    snapshot.push_back(Ms(Clock::now() - t1));
+    services.accounts.SettleGame(game, seats, "bench");
+    auto t2 = Clock::now();
+    services.accounts.RefreshLeaderboard();
+    auto t3 = Clock::now();
+    settle.push_back(Ms(t2 - t1));
+    total.push_back(Ms(t3 - t2));
+    std::printf("run %d: store and ranking %.2f ms, pushes %.2f ms: %zu frames, %.2f MB\n", r + 1, settle.back(),
+                total.back(), frames, bytes / 1e6);
   }
   std::sort(total.begin(), total.end());
-  std::sort(snapshot.begin(), snapshot.end());
-  std::printf("rated game end, leaderboard work: median %.1f ms (ranking snapshot alone %.1f ms) at %d accounts, %d online\n",
-              total[total.size() / 2], snapshot[snapshot.size() / 2], accounts, online);
+  std::sort(settle.begin(), settle.end());
+  std::printf("rated game end (rating swing %d): settle with ranking update median %.2f ms, leaderboard pushes median %.2f ms"
+              " at %d accounts, %d online\n",
+              swing, settle[settle.size() / 2], total[total.size() / 2], accounts, online);
   sockets.clear();
   std::filesystem::remove_all(dir);
   return 0;

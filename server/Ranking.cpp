@@ -1,0 +1,138 @@
+#include "server/Ranking.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace server {
+
+void Ranking::Load(const std::vector<Listed>& accounts) {
+  order_.clear();
+  info_.clear();
+  withDelta_.clear();
+  for (const Listed& a : accounts) {
+    Info& info = info_[a.id];
+    info       = Info{a.rating, a.ratedGames, 0, a.username};
+    if (IsListed(info)) order_.insert(KeyOf(a.id, info));
+  }
+}
+
+void Ranking::Add(const Listed& a) {
+  assert(!info_.count(a.id));
+  Info& info = info_[a.id];
+  info       = Info{a.rating, a.ratedGames, 0, a.username};
+  if (IsListed(info)) order_.insert(KeyOf(a.id, info));
+}
+
+int Ranking::PlaceOf(AccountId id) const {
+  auto it = info_.find(id);
+  if (it == info_.end() || !IsListed(it->second)) return 0;
+  return static_cast<int>(order_.order_of_key(KeyOf(id, it->second))) + 1;
+}
+
+QXNetwork::LeaderboardEntry Ranking::Entry(AccountId, const Info& info, int place) const {
+  QXNetwork::LeaderboardEntry e;
+  e.username = info.username;
+  e.rating   = info.rating;
+  e.delta    = place > 0 ? info.delta : 0;
+  e.position = place;
+  return e;
+}
+
+QXNetwork::LeaderboardEntry Ranking::EntryOf(AccountId id) const {
+  auto it = info_.find(id);
+  if (it == info_.end()) return {};
+  return Entry(id, it->second, PlaceOf(id));
+}
+
+QXNetwork::Leaderboard Ranking::Top(int count) const {
+  QXNetwork::Leaderboard board;
+  int place = 1;
+  for (auto it = order_.begin(); it != order_.end() && place <= count; ++it, ++place)
+    board.entries.push_back(Entry(it->second, info_.at(it->second), place));
+  return board;
+}
+
+void Ranking::Rename(AccountId id, const std::string& username) {
+  if (auto it = info_.find(id); it != info_.end()) it->second.username = username;
+}
+
+Ranking::Moves Ranking::Rate(const std::vector<Listed>& now) {
+  Moves moves;
+  // The accounts the last change moved show no movement any more, unless this one moves them.
+  std::vector<AccountId> previous;
+  previous.swap(withDelta_);
+  for (AccountId id : previous) {
+    Info& info = info_.at(id);
+    if (info.delta == 0) continue;
+    info.delta = 0;
+    moves.moved.push_back(id);
+    int place = PlaceOf(id);
+    if (place > 0 && (moves.highestPlace == 0 || place < moves.highestPlace)) moves.highestPlace = place;
+  }
+
+  struct Mover {
+    AccountId id;
+    Key       oldKey, newKey;
+    bool      wasListed, isListed;
+    int       oldPlace;
+  };
+  std::vector<Mover> movers;
+  int                lo = 0, hi = 0;
+  auto               widen = [&](int place) {
+    if (place <= 0) return;
+    lo = lo == 0 ? place : std::min(lo, place);
+    hi = std::max(hi, place);
+  };
+  const int oldSize = static_cast<int>(order_.size());
+  for (const Listed& a : now) {
+    Info& info = info_[a.id];
+    Mover m{a.id, KeyOf(a.id, info), {}, IsListed(info), false, PlaceOf(a.id)};
+    if (m.wasListed) order_.erase(m.oldKey);
+    info.rating     = a.rating;
+    info.ratedGames = a.ratedGames;
+    info.username   = a.username;
+    m.newKey        = KeyOf(a.id, info);
+    m.isListed      = IsListed(info);
+    if (m.isListed) order_.insert(m.newKey);
+    widen(m.oldPlace);
+    // One joining or leaving the list shifts every place below it.
+    if (m.wasListed != m.isListed) widen(std::max<int>(oldSize, static_cast<int>(order_.size())));
+    movers.push_back(m);
+  }
+  for (const Mover& m : movers) widen(PlaceOf(m.id));
+  hi = std::min<int>(hi, static_cast<int>(order_.size()));
+
+  auto isMover = [&](AccountId id) {
+    return std::any_of(movers.begin(), movers.end(), [id](const Mover& m) { return m.id == id; });
+  };
+  if (lo > 0 && lo <= hi) {
+    auto it = order_.find_by_order(static_cast<std::size_t>(lo - 1));
+    for (int place = lo; place <= hi && it != order_.end(); ++place, ++it) {
+      AccountId id = it->second;
+      if (isMover(id)) continue;
+      // Its old place: the movers that were above it then instead of those above it now.
+      int old = place;
+      for (const Mover& m : movers) {
+        if (m.isListed && m.newKey < *it) --old;
+        if (m.wasListed && m.oldKey < *it) ++old;
+      }
+      if (old == place) continue;
+      Info& info = info_.at(id);
+      info.delta = place - old;
+      withDelta_.push_back(id);
+      moves.moved.push_back(id);
+    }
+  }
+  for (const Mover& m : movers) {
+    Info& info  = info_.at(m.id);
+    int   place = PlaceOf(m.id);
+    info.delta  = m.oldPlace > 0 && place > 0 ? place - m.oldPlace : 0;
+    if (info.delta != 0) withDelta_.push_back(m.id);
+    moves.moved.push_back(m.id);
+  }
+  if (lo > 0 && (moves.highestPlace == 0 || lo < moves.highestPlace)) moves.highestPlace = lo;
+  assert(order_.size() <= info_.size());
+  return moves;
+}
+
+}  // namespace server
