@@ -84,10 +84,17 @@ Ranking::Moves Ranking::Rate(const std::vector<Listed>& now) {
     hi = std::max(hi, place);
   };
   const int oldSize = static_cast<int>(order_.size());
+  // Old places all come from the old order, before any mover leaves it.
   for (const Listed& a : now) {
-    Info& info = info_[a.id];
-    Mover m{a.id, KeyOf(a.id, info), {}, IsListed(info), false, PlaceOf(a.id)};
+    const Info& info = info_[a.id];
+    movers.push_back(Mover{a.id, KeyOf(a.id, info), {}, IsListed(info), false, PlaceOf(a.id)});
+  }
+  for (const Mover& m : movers)
     if (m.wasListed) order_.erase(m.oldKey);
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const Listed& a    = now[i];
+    Mover&        m    = movers[i];
+    Info&         info = info_[a.id];
     info.rating     = a.rating;
     info.ratedGames = a.ratedGames;
     info.username   = a.username;
@@ -96,8 +103,7 @@ Ranking::Moves Ranking::Rate(const std::vector<Listed>& now) {
     if (m.isListed) order_.insert(m.newKey);
     widen(m.oldPlace);
     // One joining or leaving the list shifts every place below it.
-    if (m.wasListed != m.isListed) widen(std::max<int>(oldSize, static_cast<int>(order_.size())));
-    movers.push_back(m);
+    if (m.wasListed != m.isListed) widen(std::max<int>(oldSize, static_cast<int>(order_.size()) + 1));
   }
   for (const Mover& m : movers) widen(PlaceOf(m.id));
   hi = std::min<int>(hi, static_cast<int>(order_.size()));
