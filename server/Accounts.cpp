@@ -1,5 +1,6 @@
 #include "server/Accounts.h"
 
+#include "server/Log.h"
 #include "server/Token.h"
 
 #include <chrono>
@@ -137,12 +138,37 @@ std::optional<std::string> Accounts::UpdateUsername(AccountId id, const std::str
   return std::nullopt;
 }
 
-bool Accounts::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d) {
-  for (const auto* s : {&d.level0, &d.level1, &d.level2, &d.level3, &d.level4})
-    if (!SaneStat(*s)) return false;
-  if (!store_.AddOfflineStats(id, d)) return false;
-  Notify(id, AccountChange::Profile);
-  return true;
+// Offline games cannot be checked, only bounded: each account earns max_offline_games_per_hour
+// of credit as time passes (a week of it at most). The clock stands where the credit is used
+// up to; a report beyond the credit is cut down in proportion, so a client can never bank games.
+std::optional<int> Accounts::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& reported) {
+  QXNetwork::OfflineStats d = reported;
+  auto levels = {&d.level0, &d.level1, &d.level2, &d.level3, &d.level4};
+  std::int64_t games = 0;
+  for (auto* s : levels) {
+    if (!SaneStat(*s)) return std::nullopt;
+    games += s->wins + s->loses;
+  }
+  auto clock = store_.OfflineClock(id);
+  if (!clock) return std::nullopt;
+  constexpr std::int64_t kMaxCreditS = 7 * 24 * 3600;
+  const std::int64_t     perHour     = std::max(1, settings_.maxOfflineGamesPerHour);
+  const std::int64_t     start       = std::max(*clock, now_() - kMaxCreditS);
+  const std::int64_t     credit      = std::max<std::int64_t>(0, (now_() - start) * perHour / 3600);
+  if (games > credit) {
+    Log(LogLevel::Warn, "offline statistics of account " + std::to_string(id) + " cut down: " +
+                               std::to_string(games) + " games reported, " + std::to_string(credit) +
+                               " possible since the last report");
+    for (auto* s : levels) {
+      s->wins  = static_cast<std::int32_t>(s->wins * credit / games);
+      s->loses = static_cast<std::int32_t>(s->loses * credit / games);
+    }
+    games = 0;
+    for (auto* s : levels) games += s->wins + s->loses;
+  }
+  if (!store_.AddOfflineStats(id, d, start + (games * 3600 + perHour - 1) / perHour)) return std::nullopt;
+  if (games > 0) Notify(id, AccountChange::Profile);
+  return static_cast<int>(games);
 }
 
 StoreOutcome Accounts::Register(AccountId id, const Registration& registration) {

@@ -58,7 +58,9 @@ class Accounts {
   int  ClaimDailyReward(AccountId id);                          // coins credited
   bool WatchedVideoAd(AccountId id, const std::string& adUid);  // true when credited now
   std::optional<std::string> UpdateUsername(AccountId id, const std::string& name);  // refusal reason
-  bool                       AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
+  // The offline games credited (a report past what the time allows is cut down), or nothing
+  // when refused.
+  std::optional<int>         AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
   StoreOutcome               Register(AccountId id, const Registration& registration);
   bool UsernameTaken(AccountId self, const std::string& name) { return store_.UsernameTaken(self, name); }
   // Pushes what rated games and renames changed on the board since the last push: false

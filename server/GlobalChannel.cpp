@@ -183,8 +183,10 @@ Json GlobalChannel::OfflineStats(const Json& payload) {
   } catch (const std::exception&) {
     return ErrorReply(BackendDomain, "malformed offline_stats");
   }
-  if (!hub_.accounts_.AddOfflineStats(id_, delta)) return ErrorReply(BackendDomain, "statistics refused");
-  return OkReply();
+  auto credited = hub_.accounts_.AddOfflineStats(id_, delta);
+  if (!credited) return ErrorReply(BackendDomain, "statistics refused");
+  // "ok" even when cut down: the client forgets what it sent either way.
+  return OkReply({{"credited", *credited}});
 }
 
 }  // namespace server

@@ -106,6 +106,7 @@ const std::vector<Entry>& Entries() {
       Number("chat_lines_per_minute", &S::chatLinesPerMinute, 1, 6000, "chat lines a player earns back each minute"),
       Number("room_password_tries", &S::roomPasswordTries, 1, 1000, "wrong room passwords a player may try at once"),
       Number("room_password_cooldown_seconds", &S::roomPasswordCooldownS, 1, 86400, "then one more try each this often"),
+      Number("max_offline_games_per_hour", &S::maxOfflineGamesPerHour, 1, 1 << 20, "offline games credited per hour between reports; more are cut down and logged"),
       Number("max_video_ads_per_day", &S::maxVideoAdsPerDay, 0, 100000, "adverts credited per account in any 24 hours"),
       Number("bot_rating", &S::botRating, 0, 10000, "the server bot's rating"),
       Number("bot_time_budget_ms", &S::botTimeBudgetMs, 1, 60000, "the bot's search budget per move"),

@@ -44,6 +44,7 @@ struct ServerSettings {
   int botThinkMinMs        = 700;   // the bot never answers faster than a person would
   int botThinkMaxMs        = 2000;
   int maxVideoAdsPerDay    = 30;    // adverts credited per account in any 24 hours
+  int maxOfflineGamesPerHour = 120;  // offline games a report may hold per hour since the last one
 
   // Limits.
   std::size_t maxFrameBytes         = 64 * 1024;

@@ -76,6 +76,7 @@ ALTER TABLE profiles ADD COLUMN rated_games INTEGER NOT NULL DEFAULT 0;
 UPDATE profiles SET rated_games = ranked_w + ranked_l;
 ALTER TABLE games ADD COLUMN rated INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX games_rated_by_white ON games(white_id, finished_at) WHERE rated = 1;
+ALTER TABLE profiles ADD COLUMN offline_clock INTEGER NOT NULL DEFAULT 0;
 )sql";
 
 std::string FoldCase(std::string_view text) {
@@ -355,16 +356,30 @@ int SqliteStore::VideoAdsSince(AccountId id, std::int64_t since) {
   return n;
 }
 
-bool SqliteStore::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d) {
+std::optional<std::int64_t> SqliteStore::OfflineClock(AccountId id) {
+  auto& s = db_.Prepare(
+                   "SELECT p.offline_clock, a.created_at FROM profiles p JOIN accounts a ON a.id = p.account_id"
+                   " WHERE p.account_id = ?1")
+                .Bind(1, id);
+  std::optional<std::int64_t> out;
+  // An account that never reported starts with an hour of credit: games played before the
+  // client first reached us.
+  if (s.Step()) out = s.Int(0) > 0 ? s.Int(0) : s.Int(1) - 3600;
+  s.Reset();
+  return out;
+}
+
+bool SqliteStore::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d, std::int64_t clock) {
   auto& s = db_.Prepare(
       "UPDATE profiles SET"
       " off0_w = MIN(off0_w + ?2, 2147483647), off0_l = MIN(off0_l + ?3, 2147483647),"
       " off1_w = MIN(off1_w + ?4, 2147483647), off1_l = MIN(off1_l + ?5, 2147483647),"
       " off2_w = MIN(off2_w + ?6, 2147483647), off2_l = MIN(off2_l + ?7, 2147483647),"
       " off3_w = MIN(off3_w + ?8, 2147483647), off3_l = MIN(off3_l + ?9, 2147483647),"
-      " off4_w = MIN(off4_w + ?10, 2147483647), off4_l = MIN(off4_l + ?11, 2147483647)"
-      " WHERE account_id = ?1");
+      " off4_w = MIN(off4_w + ?10, 2147483647), off4_l = MIN(off4_l + ?11, 2147483647),"
+      " offline_clock = ?12 WHERE account_id = ?1");
   s.Bind(1, id);
+  s.Bind(12, clock);
   const QXNetwork::Stat* levels[] = {&d.level0, &d.level1, &d.level2, &d.level3, &d.level4};
   for (int i = 0; i < 5; ++i) {
     s.Bind(2 + 2 * i, std::int64_t{levels[i]->wins});

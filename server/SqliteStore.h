@@ -26,7 +26,8 @@ class SqliteStore final : public Store {
                                                      const QXNetwork::Configuration::DailyReward& rule) override;
   bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) override;
   int  VideoAdsSince(AccountId id, std::int64_t since) override;
-  bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) override;
+  bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta, std::int64_t clock) override;
+  std::optional<std::int64_t> OfflineClock(AccountId id) override;
   std::optional<Glicko>       LoadGlicko(AccountId id) override;
   bool                        StartGame(const RunningGame& game) override;
   bool                        SettleGame(const std::string& gameId, const std::vector<SeatSettlement>& seats,

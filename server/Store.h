@@ -87,7 +87,9 @@ class Store {
   virtual bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) = 0;
   // Adverts credited to this account after `since`.
   virtual int  VideoAdsSince(AccountId id, std::int64_t since) = 0;
-  virtual bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) = 0;
+  // Adds offline results and sets the account's offline clock (see Accounts::AddOfflineStats).
+  virtual bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta, std::int64_t clock) = 0;
+  virtual std::optional<std::int64_t> OfflineClock(AccountId id) = 0;  // nothing for an unknown id
 
   virtual std::optional<Glicko> LoadGlicko(AccountId id) = 0;
   // Takes the entry cost from every player of the game and records it as running: all or

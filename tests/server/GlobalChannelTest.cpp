@@ -183,6 +183,41 @@ TEST_F(GlobalChannelTest, OfflineStatsAreAddedToTheProfile) {
   EXPECT_EQ(services->accounts.Profile(guest.id)->offlineStats.level0, (QXNetwork::Stat{4, 2}));
 }
 
+// A client cannot report more offline games than the time since its last report allows.
+TEST_F(GlobalChannelTest, OfflineGamesPastWhatTheTimeAllowsAreCutDown) {
+  Join();
+  const int perHour = services->settings.maxOfflineGamesPerHour;
+  auto report = [&](int wins, int loses) {
+    Json stats = {{"offline_stats", {{"level1", {{"wins", wins}, {"loses", loses}}}}}};
+    auto reply = Reply(client->Send("1", topic, "offline_stats", stats));
+    EXPECT_EQ(reply["status"], "ok");
+    return reply["response"]["credited"].get<int>();
+  };
+  struct Step {
+    std::int64_t at;  // seconds after the account was made
+    int          wins, loses;
+    int          credited;
+  };
+  // The account starts with an hour of credit; each report uses it up to the games credited.
+  const Step steps[] = {
+      {0, perHour / 2, 0, perHour / 2},
+      {0, perHour, perHour, perHour / 4 + perHour / 4},  // the rest of the hour, in proportion
+      {0, 5, 0, 0},                                      // nothing left
+      {1800, 1, 0, 1},
+      {1800, perHour, 0, perHour / 2 - 1},
+      {1800 + 400 * 24 * 3600, 100000, 0, 7 * 24 * perHour},  // credit stops at a week
+  };
+  int total = 0;
+  for (const Step& s : steps) {
+    now = kT0 + s.at;
+    int credited = report(s.wins, s.loses);
+    EXPECT_EQ(credited, s.credited) << "at " << s.at << " s: " << s.wins << " + " << s.loses;
+    total += credited;
+  }
+  auto stats = services->accounts.Profile(guest.id)->offlineStats.level1;
+  EXPECT_EQ(stats.wins + stats.loses, total);
+}
+
 TEST_F(GlobalChannelTest, UnknownEventsGetAnErrorAndTheChannelStays) {
   Join();
   auto reply = Reply(client->Send("1", topic, "fly_to_the_moon"));

@@ -136,6 +136,36 @@ TEST_F(MatchesTest, SurrenderSettlesCoinsRatingsStatsAndTheLeaderboard) {
   EXPECT_EQ(ReplyOf(t.white->Send(t.topic, "surrender"))["status"], "error");
 }
 
+// The same two accounts change each other's ratings once a day; coins are settled as always.
+TEST_F(MatchesTest, RepeatedRatedGamesOfAPairWithinADayChangeNoRating) {
+  struct Game {
+    std::int64_t hoursLater;
+    bool         rated;
+  };
+  const Game games[] = {{0, true}, {1, false}, {23, false}, {25, true}, {26, false}};
+  auto wide              = Settings();
+  wide.matchmakingWindow = 10000;  // the pair meets again whatever their ratings became
+  Build(wide);
+  a                        = Player();
+  b                        = Player();
+  const std::int64_t start = now;
+  for (const Game& g : games) {
+    now           = start + g.hoursLater * 3600;
+    a             = Player(a.id);
+    b             = Player(b.id);
+    int  coins    = Coins(a) + Coins(b);
+    int  ratingA  = Rating(a);
+    auto t        = Start(a, b);
+    auto lost     = ResultOf(t.black->Send(t.topic, "surrender"));
+    t.white->client->Take();
+    EXPECT_EQ(lost.ratingDelta != 0, g.rated) << "after " << g.hoursLater << " h";
+    EXPECT_EQ(Rating(a) != ratingA, g.rated) << "after " << g.hoursLater << " h";
+    EXPECT_EQ(Coins(a) + Coins(b), coins) << "the pot is paid out either way";
+    now += 1000;  // past the rematch wait
+    scheduler->Advance(server::Millis(1000LL * services->settings.finishedGameKeepS + 1000));
+  }
+}
+
 TEST_F(MatchesTest, ARankedResultPushesTheLeaderboardEvenWhenNoPlaceMoves) {
   // The one whose id places it first on equal ratings wins, so it enters the list first.
   for (Online* p : {&a, &b}) {
