@@ -62,16 +62,22 @@ void GlobalChannels::PushMoves() {
     for (AccountId id : moved)
       if (auto it = members_.find(id); it != members_.end()) targets.insert(targets.end(), it->second.begin(), it->second.end());
   }
+  // Everyone only when the top changed or the change moved more players than are online.
+  const bool                  topChanged = accounts_.TopMoved();
   std::vector<GlobalChannel*> everyone;
-  for (auto& [account, channels] : members_) everyone.insert(everyone.end(), channels.begin(), channels.end());
+  if (topChanged || moved.size() >= members_.size()) {
+    everyone.reserve(members_.size());
+    for (auto& [account, channels] : members_) everyone.insert(everyone.end(), channels.begin(), channels.end());
+  }
   if (moved.size() >= members_.size()) targets = everyone;
   auto alive = [this](GlobalChannel* channel) {
     auto it = members_.find(channel->id());
     return it != members_.end() && it->second.count(channel) > 0;
   };
   // Copied first: a push can fail the socket, and a closing socket drops its channels.
-  for (GlobalChannel* channel : everyone)
-    if (alive(channel)) channel->PushTop(top);
+  if (topChanged)
+    for (GlobalChannel* channel : everyone)
+      if (alive(channel)) channel->PushTop(top);
   for (GlobalChannel* channel : targets)
     if (alive(channel)) channel->PushPlace();
 }

@@ -66,9 +66,10 @@ Ranking::Moves Ranking::Rate(const std::vector<Listed>& now) {
     if (info.delta == 0) continue;
     info.delta = 0;
     moves.moved.push_back(id);
-    int place = PlaceOf(id);
-    if (place > 0 && (moves.highestPlace == 0 || place < moves.highestPlace)) moves.highestPlace = place;
   }
+  // They lay at or below the last change's best place, and this change lifts none of them by
+  // more than one place per mover.
+  if (!previous.empty()) moves.highestPlace = std::max(1, lastLo_ - static_cast<int>(now.size()));
 
   struct Mover {
     AccountId id;
@@ -137,6 +138,7 @@ Ranking::Moves Ranking::Rate(const std::vector<Listed>& now) {
     moves.moved.push_back(m.id);
   }
   if (lo > 0 && (moves.highestPlace == 0 || lo < moves.highestPlace)) moves.highestPlace = lo;
+  lastLo_ = lo > 0 ? lo : 1;
   assert(order_.size() <= info_.size());
   return moves;
 }

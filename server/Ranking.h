@@ -63,6 +63,7 @@ class Ranking {
   Order                             order_;
   std::unordered_map<AccountId, Info> info_;
   std::vector<AccountId>            withDelta_;  // whose delta the last change set
+  int                               lastLo_ = 1;  // the best place the last change touched
 };
 
 }  // namespace server

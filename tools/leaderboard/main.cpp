@@ -85,7 +85,10 @@ int main(int argc, char** argv) {
     sockets.push_back(std::move(socket));
   }
 
-  std::vector<double> settle, total;
+  // The same updates on a ranking of its own: what the in-memory part of the settlement costs.
+  server::Ranking ranking(s.leaderboardMinRatedGames);
+  ranking.Load(services.store.RankedAccounts());
+  std::vector<double> settle, total, rank;
   for (int r = 0; r < runs; ++r) {
     // A rated game between two accounts far apart: both move a long way in the ranking.
     server::AccountId a = ids[(r * 7919) % accounts], b = ids[(r * 104729 + 1) % accounts];
@@ -101,6 +104,10 @@ int main(int argc, char** argv) {
     auto t2 = Clock::now();
     services.accounts.RefreshLeaderboard();
     auto t3 = Clock::now();
+    auto la = *services.store.RankedAccount(a), lb = *services.store.RankedAccount(b);
+    auto t4 = Clock::now();
+    ranking.Rate({la, lb});
+    rank.push_back(Ms(Clock::now() - t4));
     settle.push_back(Ms(t2 - t1));
     total.push_back(Ms(t3 - t2));
     std::printf("run %d: store and ranking %.2f ms, pushes %.2f ms: %zu frames, %.2f MB\n", r + 1, settle.back(),
@@ -108,9 +115,10 @@ int main(int argc, char** argv) {
   }
   std::sort(total.begin(), total.end());
   std::sort(settle.begin(), settle.end());
-  std::printf("rated game end (rating swing %d): settle with ranking update median %.2f ms, leaderboard pushes median %.2f ms"
-              " at %d accounts, %d online\n",
-              swing, settle[settle.size() / 2], total[total.size() / 2], accounts, online);
+  std::sort(rank.begin(), rank.end());
+  std::printf("rated game end (rating swing %d): settle with ranking update median %.2f ms (ranking update alone %.2f ms),"
+              " leaderboard pushes median %.2f ms at %d accounts, %d online\n",
+              swing, settle[settle.size() / 2], rank[rank.size() / 2], total[total.size() / 2], accounts, online);
   sockets.clear();
   std::filesystem::remove_all(dir);
   return 0;
