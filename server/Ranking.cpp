@@ -78,11 +78,11 @@ Ranking::Moves Ranking::Rate(const std::vector<Listed>& now) {
     int       oldPlace;
   };
   std::vector<Mover> movers;
-  int                lo = 0, hi = 0;
+  int                lo = 0;
   auto               widen = [&](int place) {
     if (place <= 0) return;
     lo = lo == 0 ? place : std::min(lo, place);
-    hi = std::max(hi, place);
+
   };
   const int oldSize = static_cast<int>(order_.size());
   // Old places all come from the old order, before any mover leaves it.
@@ -102,19 +102,35 @@ Ranking::Moves Ranking::Rate(const std::vector<Listed>& now) {
     m.newKey        = KeyOf(a.id, info);
     m.isListed      = IsListed(info);
     if (m.isListed) order_.insert(m.newKey);
-    widen(m.oldPlace);
-    // One joining or leaving the list shifts every place below it.
-    if (m.wasListed != m.isListed) widen(std::max<int>(oldSize, static_cast<int>(order_.size()) + 1));
   }
-  for (const Mover& m : movers) widen(PlaceOf(m.id));
-  hi = std::min<int>(hi, static_cast<int>(order_.size()));
+  // Only the places between a mover's old and new place can change (one joining or leaving
+  // the list shifts all below it); old places are of the old order, so each span is widened
+  // by the movers' number.
+  const int                        size  = static_cast<int>(order_.size());
+  const int                        slack = static_cast<int>(movers.size());
+  std::vector<std::pair<int, int>> spans;
+  for (const Mover& m : movers) {
+    int now = PlaceOf(m.id);
+    int a = m.oldPlace > 0 ? m.oldPlace : std::max(oldSize, size);
+    int b = now > 0 ? now : std::max(oldSize, size);
+    if (m.oldPlace == 0 && now == 0) continue;
+    spans.push_back({std::max(1, std::min(a, b) - slack), std::min(size, std::max(a, b) + slack)});
+    widen(spans.back().first);
+  }
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<int, int>> merged;
+  for (auto span : spans) {
+    if (!merged.empty() && span.first <= merged.back().second + 1) merged.back().second = std::max(merged.back().second, span.second);
+    else merged.push_back(span);
+  }
 
   auto isMover = [&](AccountId id) {
     return std::any_of(movers.begin(), movers.end(), [id](const Mover& m) { return m.id == id; });
   };
-  if (lo > 0 && lo <= hi) {
-    auto it = order_.find_by_order(static_cast<std::size_t>(lo - 1));
-    for (int place = lo; place <= hi && it != order_.end(); ++place, ++it) {
+  for (auto [from, to] : merged) {
+    if (from > to) continue;
+    auto it = order_.find_by_order(static_cast<std::size_t>(from - 1));
+    for (int place = from; place <= to && it != order_.end(); ++place, ++it) {
       AccountId id = it->second;
       if (isMover(id)) continue;
       // Its old place: the movers that were above it then instead of those above it now.
