@@ -254,6 +254,7 @@ TEST_F(GlobalChannelTest, TheLeaderboardTopAndTheOwnPlaceArePushedOnlyWhenTheyCh
     return services->accounts.RefreshLeaderboard();
   };
   EXPECT_FALSE(services->accounts.RefreshLeaderboard()) << "nothing changed";
+  services->settings.leaderboardSize = 1;
   auto other = Guest().id;
   ASSERT_TRUE(rate(guest.id, other, "g1"));
   auto boards = [this] {
@@ -265,12 +266,12 @@ TEST_F(GlobalChannelTest, TheLeaderboardTopAndTheOwnPlaceArePushedOnlyWhenTheyCh
   auto out = boards();
   ASSERT_EQ(out.size(), 2u);
   EXPECT_FALSE(out[0][4].contains("user")) << "the top is the same frame for everyone";
-  EXPECT_EQ(out[0][4]["global"]["entries"].size(), 2u) << "both have a rated game now";
+  ASSERT_EQ(out[0][4]["global"]["entries"].size(), 1u);
+  EXPECT_EQ(out[0][4]["global"]["entries"][0]["position"], 1) << "listed after its first rated game";
   EXPECT_FALSE(out[1][4].contains("global"));
   EXPECT_EQ(QXNetwork::FromJson<QXNetwork::LeaderboardUserData>(out[1][4]["user"]).global.position, 1);
   // Two newcomers below this player and below a one-place top: nothing it sees changed.
   auto c = Guest().id, d = Guest().id;
-  services->settings.leaderboardSize = 1;
   ASSERT_TRUE(rate(c, d, "g2"));
   EXPECT_TRUE(boards().empty());
   EXPECT_EQ(services->accounts.PlaceOf(c).position, 2);
