@@ -1,8 +1,10 @@
 #include "server/Accounts.h"
 
+#include "server/Log.h"
 #include "server/Token.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -68,7 +70,10 @@ bool IsValidAdUid(std::string_view uid) {
 }
 
 Accounts::Accounts(Store& store, const ServerSettings& settings, Now now)
-    : store_(store), settings_(settings), now_(now ? std::move(now) : Now(SystemNow)) {}
+    : store_(store), settings_(settings), now_(now ? std::move(now) : Now(SystemNow)),
+      ranking_(settings.leaderboardMinRatedGames) {
+  ranking_.Load(store_.RankedAccounts());
+}
 
 IssuedToken Accounts::CreateGuest() {
   // Collisions of 128-bit ids and 256-bit tokens do not happen; a six-digit name can.
@@ -87,6 +92,8 @@ IssuedToken Accounts::CreateGuest() {
     guest.now         = now_();
     try {
       AccountId id = store_.CreateGuest(guest);
+      ranking_.Add({id, guest.rating, 0, guest.username});
+      if (int place = ranking_.PlaceOf(id); place > 0) AddMoves({{id}, place});
       return {id, std::move(token)};
     } catch (const StoreConflict&) {
       if (attempt >= 16) throw;
@@ -102,13 +109,6 @@ std::optional<AccountId> Accounts::Authenticate(std::string_view token) {
 IssuedToken Accounts::Verify(std::string_view token) {
   if (auto id = Authenticate(token)) return {*id, std::string(token)};
   return CreateGuest();
-}
-
-QXNetwork::LeaderboardData Accounts::Leaderboard(AccountId id) {
-  QXNetwork::LeaderboardData data;
-  data.global      = store_.TopPlayers(settings_.leaderboardSize);
-  data.user.global = store_.PlaceOf(id);
-  return data;
 }
 
 int Accounts::ClaimDailyReward(AccountId id) {
@@ -134,20 +134,49 @@ std::optional<std::string> Accounts::UpdateUsername(AccountId id, const std::str
     default: return "no such account";
   }
   Notify(id, AccountChange::Account);
+  Renamed(id, name);
   return std::nullopt;
 }
 
-bool Accounts::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d) {
-  for (const auto* s : {&d.level0, &d.level1, &d.level2, &d.level3, &d.level4})
-    if (!SaneStat(*s)) return false;
-  if (!store_.AddOfflineStats(id, d)) return false;
-  Notify(id, AccountChange::Profile);
-  return true;
+// Offline games cannot be checked, only bounded: each account earns max_offline_games_per_hour
+// of credit as time passes (a week of it at most). The clock stands where the credit is used
+// up to; a report beyond the credit is cut down in proportion, so a client can never bank games.
+std::optional<int> Accounts::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& reported) {
+  QXNetwork::OfflineStats d = reported;
+  auto levels = {&d.level0, &d.level1, &d.level2, &d.level3, &d.level4};
+  std::int64_t games = 0;
+  for (auto* s : levels) {
+    if (!SaneStat(*s)) return std::nullopt;
+    games += s->wins + s->loses;
+  }
+  auto clock = store_.OfflineClock(id);
+  if (!clock) return std::nullopt;
+  constexpr std::int64_t kMaxCreditS = 7 * 24 * 3600;
+  const std::int64_t     perHour     = std::max(1, settings_.maxOfflineGamesPerHour);
+  const std::int64_t     start       = std::max(*clock, now_() - kMaxCreditS);
+  const std::int64_t     credit      = std::max<std::int64_t>(0, (now_() - start) * perHour / 3600);
+  if (games > credit) {
+    Log(LogLevel::Warn, "offline statistics of account " + std::to_string(id) + " cut down: " +
+                               std::to_string(games) + " games reported, " + std::to_string(credit) +
+                               " possible since the last report");
+    for (auto* s : levels) {
+      s->wins  = static_cast<std::int32_t>(s->wins * credit / games);
+      s->loses = static_cast<std::int32_t>(s->loses * credit / games);
+    }
+    games = 0;
+    for (auto* s : levels) games += s->wins + s->loses;
+  }
+  if (!store_.AddOfflineStats(id, d, start + (games * 3600 + perHour - 1) / perHour)) return std::nullopt;
+  if (games > 0) Notify(id, AccountChange::Profile);
+  return static_cast<int>(games);
 }
 
 StoreOutcome Accounts::Register(AccountId id, const Registration& registration) {
   StoreOutcome outcome = store_.Register(id, registration);
-  if (outcome == StoreOutcome::Ok) Notify(id, AccountChange::Account);
+  if (outcome == StoreOutcome::Ok) {
+    Notify(id, AccountChange::Account);
+    Renamed(id, registration.username);
+  }
   return outcome;
 }
 
@@ -160,10 +189,32 @@ bool Accounts::SignIn(const std::string& tokenHash, AccountId to) {
   return true;
 }
 
-bool Accounts::RefreshLeaderboard(bool ratingsChanged) {
-  if (!store_.SnapshotLeaderboard() && !ratingsChanged) return false;
+void Accounts::Renamed(AccountId id, const std::string& name) {
+  ranking_.Rename(id, name);
+  if (int place = ranking_.PlaceOf(id); place > 0) {
+    AddMoves({{id}, place});
+    RefreshLeaderboard();
+  }
+}
+
+void Accounts::AddMoves(Ranking::Moves moves) {
+  changed_ = true;
+  pending_.moved.insert(pending_.moved.end(), moves.moved.begin(), moves.moved.end());
+  if (moves.highestPlace > 0 && (pending_.highestPlace == 0 || moves.highestPlace < pending_.highestPlace))
+    pending_.highestPlace = moves.highestPlace;
+}
+
+bool Accounts::RefreshLeaderboard() {
+  if (!changed_) return false;
+  changed_   = false;
+  lastMoves_ = std::exchange(pending_, {});
   Notify(0, AccountChange::Leaderboard);
   return true;
+}
+
+bool Accounts::RatingsCountBetween(AccountId a, AccountId b) {
+  if (settings_.ratedPairIntervalS <= 0) return true;
+  return !store_.RatedGameBetween(a, b, now_() - settings_.ratedPairIntervalS);
 }
 
 std::optional<QXNetwork::Player> Accounts::PlayerOf(AccountId id) {
@@ -183,6 +234,11 @@ bool Accounts::StartGame(const RunningGame& game) {
 bool Accounts::SettleGame(const std::string& gameId, const std::vector<SeatSettlement>& seats,
                           const std::string& outcome) {
   if (!store_.SettleGame(gameId, seats, outcome, now_())) return false;
+  std::vector<Ranking::Listed> rated;
+  for (const SeatSettlement& seat : seats)
+    if (seat.id != 0 && seat.rating)
+      if (auto listed = store_.RankedAccount(seat.id)) rated.push_back(std::move(*listed));
+  if (!rated.empty()) AddMoves(ranking_.Rate(rated));
   for (const SeatSettlement& seat : seats)
     if (seat.id != 0) Notify(seat.id, AccountChange::Profile);
   return true;

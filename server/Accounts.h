@@ -1,6 +1,7 @@
 #pragma once
 // Account rules on top of the store: guest creation, tokens, rewards, names, registration.
 // Every change is announced to listeners so live channels can push the new data.
+#include "server/Ranking.h"
 #include "server/Settings.h"
 #include "server/Store.h"
 
@@ -47,21 +48,31 @@ class Accounts {
 
   std::optional<QXNetwork::Account> Account(AccountId id) { return store_.LoadAccount(id); }
   std::optional<QXNetwork::Profile> Profile(AccountId id) { return store_.LoadProfile(id); }
-  QXNetwork::LeaderboardData        Leaderboard(AccountId id);
+  QXNetwork::Leaderboard            TopPlayers() const { return ranking_.Top(settings_.leaderboardSize); }
+  QXNetwork::LeaderboardEntry       PlaceOf(AccountId id) const { return ranking_.EntryOf(id); }
+  // What the last pushed leaderboard change moved, and whether it reached the top.
+  const Ranking::Moves& lastMoves() const { return lastMoves_; }
+  bool                  TopMoved() const {
+    return lastMoves_.highestPlace > 0 && lastMoves_.highestPlace <= settings_.leaderboardSize;
+  }
+  // Whether a rated game between the two may change their ratings now: once a day per pair.
+  bool RatingsCountBetween(AccountId a, AccountId b);
 
   int  ClaimDailyReward(AccountId id);                          // coins credited
   bool WatchedVideoAd(AccountId id, const std::string& adUid);  // true when credited now
   std::optional<std::string> UpdateUsername(AccountId id, const std::string& name);  // refusal reason
-  bool                       AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
+  // The offline games credited (a report past what the time allows is cut down), or nothing
+  // when refused.
+  std::optional<int>         AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta);
   StoreOutcome               Register(AccountId id, const Registration& registration);
   std::optional<Login>       FindLogin(const std::string& nameOrEmail) { return store_.FindLogin(nameOrEmail); }
   bool SetPasswordHash(AccountId id, const std::string& hash) { return store_.SetPasswordHash(id, hash); }
   // The device of `tokenHash` plays as `to` from its next connection on; its sockets are told.
   bool SignIn(const std::string& tokenHash, AccountId to);
   bool UsernameTaken(AccountId self, const std::string& name) { return store_.UsernameTaken(self, name); }
-  // Takes the places again and pushes the board when any place moved, or always after a
-  // game changed ratings (the board shows them even when every place stays).
-  bool                       RefreshLeaderboard(bool ratingsChanged = false);
+  // Pushes what rated games and renames changed on the board since the last push: false
+  // when nothing did.
+  bool                       RefreshLeaderboard();
 
   // The player as a game shows it: profile uid, name, rating.
   std::optional<QXNetwork::Player> PlayerOf(AccountId id);
@@ -81,6 +92,8 @@ class Accounts {
 
  private:
   void Notify(AccountId id, AccountChange change);
+  void AddMoves(Ranking::Moves moves);
+  void Renamed(AccountId id, const std::string& name);
 
   Store&                  store_;
   const ServerSettings&   settings_;
@@ -88,6 +101,9 @@ class Accounts {
   std::map<int, Listener> listeners_;
   std::map<int, TokenListener> tokenListeners_;
   int                     nextHandle_ = 1;
+  Ranking                 ranking_;
+  Ranking::Moves          pending_, lastMoves_;
+  bool                    changed_ = false;
 };
 
 }  // namespace server

@@ -11,6 +11,13 @@ void ChannelOutlet::Push(const std::string& event, Json payload, Delivery delive
   if (socket_) socket_->PushFrom(*this, event, std::move(payload), delivery);
 }
 
+void ChannelOutlet::PushEncoded(const std::string& event, std::shared_ptr<const std::string> payload,
+                                Delivery delivery) {
+  if (!socket_) return;
+  Json unused;
+  socket_->PushFrom(*this, event, std::move(unused), delivery, std::move(payload));
+}
+
 void ChannelRegistry::Register(std::string prefix, ChannelFactory factory) {
   factories_[std::move(prefix)] = std::move(factory);
 }

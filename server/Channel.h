@@ -29,6 +29,9 @@ class ChannelOutlet {
  public:
   ChannelOutlet(PhoenixSocket* socket, std::string topic, Json joinRef);
   void               Push(const std::string& event, Json payload, Delivery delivery = Delivery::Always);
+  // The same payload for many channels, encoded once by the caller (a JSON object's text).
+  void PushEncoded(const std::string& event, std::shared_ptr<const std::string> payload,
+                   Delivery delivery = Delivery::Always);
   bool               open() const { return socket_ != nullptr; }
   const std::string& topic() const { return topic_; }
 

@@ -52,6 +52,13 @@ DecodedFrame DecodeFrame(std::string_view text) {
 }
 
 std::string EncodeFrame(const Frame& frame) {
+  if (frame.encodedPayload) {
+    std::string head = Json::array({frame.joinRef, frame.ref, frame.topic, frame.event})
+                           .dump(-1, ' ', false, Json::error_handler_t::replace);
+    head.pop_back();  // the closing bracket, put back after the payload
+    head.reserve(head.size() + frame.encodedPayload->size() + 2);
+    return head.append(",").append(*frame.encodedPayload).append("]");
+  }
   Json j = Json::array({frame.joinRef, frame.ref, frame.topic, frame.event, frame.payload});
   // Replace rather than throw: a stored name with a broken byte must not take the socket down.
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);

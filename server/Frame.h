@@ -2,6 +2,7 @@
 // Phoenix Channels v2 frames: [join_ref, ref, topic, event, payload] as a JSON text.
 #include "server/Json.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ struct Frame {
   std::string    topic;
   std::string    event;
   Json payload = Json::object();
+  // A payload encoded once for many sockets; when set it stands in for `payload`.
+  std::shared_ptr<const std::string> encodedPayload;
 };
 
 enum class FrameError {

@@ -41,13 +41,52 @@ JoinOutcome GlobalChannels::Join(const JoinRequest& request) {
   return {OkReply(), std::make_unique<GlobalChannel>(*this, request.who.accountId, request.outlet)};
 }
 
+// The top of the board is encoded once per change, not once per player; an unchanged top
+// keeps its pointer, so channels can tell it was sent already.
+const std::shared_ptr<const std::string>& GlobalChannels::Top() {
+  if (!top_ || accounts_.TopMoved()) {
+    auto top = std::make_shared<const std::string>(
+        Json{{"global", QXNetwork::ToJson(accounts_.TopPlayers())}}.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (!top_ || *top_ != *top) top_ = std::move(top);
+  }
+  return top_;
+}
+
+// After a change the top goes to everyone as one shared text; own places go only to the
+// players among those the change moved.
+void GlobalChannels::PushMoves() {
+  const auto& top   = Top();
+  const auto& moved = accounts_.lastMoves().moved;
+  std::vector<GlobalChannel*> targets;
+  if (moved.size() < members_.size()) {
+    for (AccountId id : moved)
+      if (auto it = members_.find(id); it != members_.end()) targets.insert(targets.end(), it->second.begin(), it->second.end());
+  }
+  // Everyone only when the top changed or the change moved more players than are online.
+  const bool                  topChanged = accounts_.TopMoved();
+  std::vector<GlobalChannel*> everyone;
+  if (topChanged || moved.size() >= members_.size()) {
+    everyone.reserve(members_.size());
+    for (auto& [account, channels] : members_) everyone.insert(everyone.end(), channels.begin(), channels.end());
+  }
+  if (moved.size() >= members_.size()) targets = everyone;
+  auto alive = [this](GlobalChannel* channel) {
+    auto it = members_.find(channel->id());
+    return it != members_.end() && it->second.count(channel) > 0;
+  };
+  // Copied first: a push can fail the socket, and a closing socket drops its channels.
+  if (topChanged)
+    for (GlobalChannel* channel : everyone)
+      if (alive(channel)) channel->PushTop(top);
+  for (GlobalChannel* channel : targets)
+    if (alive(channel)) channel->PushPlace();
+}
+
 void GlobalChannels::OnChange(AccountId id, AccountChange change) {
+  if (change == AccountChange::Leaderboard) return PushMoves();
   auto push = [change](GlobalChannel* channel) {
-    switch (change) {
-      case AccountChange::Account: channel->PushAccount(); break;
-      case AccountChange::Profile: channel->PushProfile(); break;
-      case AccountChange::Leaderboard: channel->PushLeaderboard(); break;
-    }
+    if (change == AccountChange::Account) channel->PushAccount();
+    else channel->PushProfile();
   };
   // Copy first: a push can fail the socket, and a closing socket drops its channels.
   std::vector<GlobalChannel*> targets;
@@ -90,7 +129,26 @@ void GlobalChannel::PushProfile() {
   if (auto profile = hub_.accounts_.Profile(id_)) outlet_->Push("on_profile_data", QXNetwork::ToJson(QXNetwork::ProfileResponse{*profile}));
 }
 
-void GlobalChannel::PushLeaderboard() { outlet_->Push("on_leaderboard", QXNetwork::ToJson(hub_.accounts_.Leaderboard(id_)), Delivery::IfRoom); }
+void GlobalChannel::PushLeaderboard() {
+  sentTop_   = hub_.Top();
+  sentPlace_ = hub_.accounts_.PlaceOf(id_);
+  Json board = Json::parse(*sentTop_);
+  board["user"] = QXNetwork::ToJson(QXNetwork::LeaderboardUserData{sentPlace_});
+  outlet_->Push("on_leaderboard", std::move(board), Delivery::IfRoom);
+}
+
+void GlobalChannel::PushTop(const std::shared_ptr<const std::string>& top) {
+  if (top == sentTop_) return;
+  sentTop_ = top;
+  outlet_->PushEncoded("on_leaderboard", top, Delivery::IfRoom);
+}
+
+void GlobalChannel::PushPlace() {
+  QXNetwork::LeaderboardEntry place = hub_.accounts_.PlaceOf(id_);
+  if (place == sentPlace_) return;
+  sentPlace_ = place;
+  outlet_->Push("on_leaderboard", {{"user", QXNetwork::ToJson(QXNetwork::LeaderboardUserData{place})}}, Delivery::IfRoom);
+}
 
 Json GlobalChannel::HandleIn(const std::string& event, const Json& payload) {
   if (event == "metrics") {
@@ -131,8 +189,10 @@ Json GlobalChannel::OfflineStats(const Json& payload) {
   } catch (const std::exception&) {
     return ErrorReply(BackendDomain, "malformed offline_stats");
   }
-  if (!hub_.accounts_.AddOfflineStats(id_, delta)) return ErrorReply(BackendDomain, "statistics refused");
-  return OkReply();
+  auto credited = hub_.accounts_.AddOfflineStats(id_, delta);
+  if (!credited) return ErrorReply(BackendDomain, "statistics refused");
+  // "ok" even when cut down: the client forgets what it sent either way.
+  return OkReply({{"credited", *credited}});
 }
 
 }  // namespace server

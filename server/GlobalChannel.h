@@ -36,6 +36,10 @@ class GlobalChannels {
   int                                                       subscription_ = 0;
   MetricsSource                                             metrics_;
   std::unordered_map<AccountId, std::set<GlobalChannel*>>   members_;
+  // The top as last encoded: {"global": ...}, one text shared by every socket's frame.
+  std::shared_ptr<const std::string> top_;
+  const std::shared_ptr<const std::string>& Top();
+  void                                      PushMoves();
 };
 
 class GlobalChannel final : public Channel {
@@ -49,7 +53,12 @@ class GlobalChannel final : public Channel {
   AccountId id() const { return id_; }
   void      PushAccount();
   void PushProfile();
+  // The whole board with the player's own place, as a join gets it.
   void PushLeaderboard();
+  // The top as the hub encoded it for everyone, when this channel has not had it yet.
+  void PushTop(const std::shared_ptr<const std::string>& top);
+  // Only the player's own place ({"user": ...}), when it differs from the one sent last.
+  void PushPlace();
 
  private:
   Json WatchedVideoAd(const Json& payload);
@@ -59,6 +68,8 @@ class GlobalChannel final : public Channel {
   GlobalChannels&                hub_;
   AccountId                      id_;
   std::shared_ptr<ChannelOutlet> outlet_;
+  std::shared_ptr<const std::string> sentTop_;
+  QXNetwork::LeaderboardEntry    sentPlace_;
 };
 
 }  // namespace server

@@ -345,10 +345,13 @@ void Match::End(int winner, const std::string& why, bool scored) {
 
   const int cost = hub_.CostOf(kind_);
   std::array<std::optional<Glicko>, 2> before{}, after{};
-  const bool rated = scored && kind_ == GameKind::Ranked && seats_[0].human() && seats_[1].human();
+  bool rated = scored && kind_ == GameKind::Ranked && seats_[0].human() && seats_[1].human();
   if (rated) {
     try {
-      for (int i = 0; i < 2; ++i) before[i] = hub_.accounts_.Rating(seats_[i].id);
+      // The same two players change each other's ratings once a day, so a pair cannot farm them.
+      rated = hub_.accounts_.RatingsCountBetween(seats_[0].id, seats_[1].id);
+      if (!rated) Log(LogLevel::Info, "game " + game_.id.value_or("") + " ends unrated: the pair already played a rated game today");
+      for (int i = 0; rated && i < 2; ++i) before[i] = hub_.accounts_.Rating(seats_[i].id);
     } catch (const std::exception& e) {
       Log(LogLevel::Error, "ratings of game " + game_.id.value_or("") + " unreadable, it ends unrated: " + e.what());
       before = {};
@@ -385,7 +388,7 @@ void Match::End(int winner, const std::string& why, bool scored) {
     hub_.observer_->GameEnded(*game_.id, winner < 0 ? "draw" : winner == 0 ? "white_player" : "black_player");
   if (rated) {
     try {
-      hub_.accounts_.RefreshLeaderboard(/*ratingsChanged=*/true);
+      hub_.accounts_.RefreshLeaderboard();
     } catch (const std::exception& e) {
       Log(LogLevel::Error, std::string("leaderboard refresh failed: ") + e.what());
     }

@@ -126,7 +126,7 @@ void PhoenixSocket::Deliver(Frame& frame) {
 void PhoenixSocket::Reply(const Frame& frame, Json reply) {
   // The reply itself goes out at once; only pushes made during the handler wait for it.
   if (!send_) return;
-  Frame out{frame.joinRef, frame.ref, frame.topic, "phx_reply", std::move(reply)};
+  Frame out{frame.joinRef, frame.ref, frame.topic, "phx_reply", std::move(reply), nullptr};
   send_(EncodeFrame(out), Delivery::Always);
 }
 
@@ -141,12 +141,13 @@ void PhoenixSocket::Drop(std::string topic, const char* event) {  // by value: c
   channels_.erase(it);
   registry_.CountMember(topic, -1);
   joined.outlet->socket_ = nullptr;
-  if (event) Emit(Frame{joined.joinRef, joined.joinRef, topic, event, Json::object()});
+  if (event) Emit(Frame{joined.joinRef, joined.joinRef, topic, event, Json::object(), nullptr});
   joined.channel.reset();
 }
 
-void PhoenixSocket::PushFrom(const ChannelOutlet& outlet, const std::string& event, Json payload, Delivery delivery) {
-  Frame frame{outlet.joinRef_, nullptr, outlet.topic_, event, std::move(payload)};
+void PhoenixSocket::PushFrom(const ChannelOutlet& outlet, const std::string& event, Json payload, Delivery delivery,
+                             std::shared_ptr<const std::string> encoded) {
+  Frame frame{outlet.joinRef_, nullptr, outlet.topic_, event, std::move(payload), std::move(encoded)};
   if (dispatching_ > 0)
     deferred_.emplace_back(std::move(frame), delivery);
   else

@@ -51,7 +51,8 @@ class PhoenixSocket {
   void Reply(const Frame& frame, Json reply);
   void Emit(Frame frame, Delivery delivery = Delivery::Always);
   void Drop(std::string topic, const char* event);  // removes a channel, optionally telling the client
-  void PushFrom(const ChannelOutlet& outlet, const std::string& event, Json payload, Delivery delivery);
+  void PushFrom(const ChannelOutlet& outlet, const std::string& event, Json payload, Delivery delivery,
+                std::shared_ptr<const std::string> encoded = nullptr);
 
   ChannelRegistry&                        registry_;
   SocketIdentity                          who_;

@@ -28,6 +28,8 @@ struct ServerSettings {
   int minClientVersion    = 4;
   int leaderboardSize     = 50;
   int leaderboardRefreshS = 60;
+  int leaderboardMinRatedGames = 1;      // rated games an account needs to be listed
+  int ratedPairIntervalS       = 86400;  // the same two accounts change ratings once in this (0: always)
 
   // Online games.
   int rankedTimeLimitS     = 30;    // seconds per turn in matchmaking games
@@ -43,6 +45,7 @@ struct ServerSettings {
   int botThinkMinMs        = 700;   // the bot never answers faster than a person would
   int botThinkMaxMs        = 2000;
   int maxVideoAdsPerDay    = 30;    // adverts credited per account in any 24 hours
+  int maxOfflineGamesPerHour = 120;  // offline games a report may hold per hour since the last one
 
   // Limits.
   std::size_t maxFrameBytes         = 64 * 1024;

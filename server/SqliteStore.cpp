@@ -69,6 +69,16 @@ CREATE TABLE games(
 CREATE INDEX games_running ON games(started_at) WHERE finished_at IS NULL;
 )sql";
 
+// Rated games are counted (the leaderboard lists only accounts with enough of them) and a
+// game remembers whether it changed ratings (a pair's repeated games within a day do not).
+constexpr const char* kSchemaV3 = R"sql(
+ALTER TABLE profiles ADD COLUMN rated_games INTEGER NOT NULL DEFAULT 0;
+UPDATE profiles SET rated_games = ranked_w + ranked_l;
+ALTER TABLE games ADD COLUMN rated INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX games_rated_by_white ON games(white_id, finished_at) WHERE rated = 1;
+ALTER TABLE profiles ADD COLUMN offline_clock INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 std::string FoldCase(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -144,6 +154,7 @@ void SqliteStore::Migrate() {
   sqlite::Transaction tx(db_);
   if (version < 1) db_.Exec(kSchemaV1);
   if (version < 2) db_.Exec(kSchemaV2);
+  if (version < 3) db_.Exec(kSchemaV3);
   // Later versions add their steps here, each guarded by `version < N`.
   db_.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   tx.Commit();
@@ -370,16 +381,30 @@ int SqliteStore::VideoAdsSince(AccountId id, std::int64_t since) {
   return n;
 }
 
-bool SqliteStore::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d) {
+std::optional<std::int64_t> SqliteStore::OfflineClock(AccountId id) {
+  auto& s = db_.Prepare(
+                   "SELECT p.offline_clock, a.created_at FROM profiles p JOIN accounts a ON a.id = p.account_id"
+                   " WHERE p.account_id = ?1")
+                .Bind(1, id);
+  std::optional<std::int64_t> out;
+  // An account that never reported starts with an hour of credit: games played before the
+  // client first reached us.
+  if (s.Step()) out = s.Int(0) > 0 ? s.Int(0) : s.Int(1) - 3600;
+  s.Reset();
+  return out;
+}
+
+bool SqliteStore::AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& d, std::int64_t clock) {
   auto& s = db_.Prepare(
       "UPDATE profiles SET"
       " off0_w = MIN(off0_w + ?2, 2147483647), off0_l = MIN(off0_l + ?3, 2147483647),"
       " off1_w = MIN(off1_w + ?4, 2147483647), off1_l = MIN(off1_l + ?5, 2147483647),"
       " off2_w = MIN(off2_w + ?6, 2147483647), off2_l = MIN(off2_l + ?7, 2147483647),"
       " off3_w = MIN(off3_w + ?8, 2147483647), off3_l = MIN(off3_l + ?9, 2147483647),"
-      " off4_w = MIN(off4_w + ?10, 2147483647), off4_l = MIN(off4_l + ?11, 2147483647)"
-      " WHERE account_id = ?1");
+      " off4_w = MIN(off4_w + ?10, 2147483647), off4_l = MIN(off4_l + ?11, 2147483647),"
+      " offline_clock = ?12 WHERE account_id = ?1");
   s.Bind(1, id);
+  s.Bind(12, clock);
   const QXNetwork::Stat* levels[] = {&d.level0, &d.level1, &d.level2, &d.level3, &d.level4};
   for (int i = 0; i < 5; ++i) {
     s.Bind(2 + 2 * i, std::int64_t{levels[i]->wins});
@@ -444,7 +469,8 @@ bool SqliteStore::SettleGame(const std::string& gameId, const std::vector<SeatSe
     if (seat.coins > 0) db_.Prepare(kAddCoins).Bind(1, seat.id).Bind(2, std::int64_t{seat.coins}).Run();
     if (seat.rating)
       db_.Prepare(
-             "UPDATE profiles SET rating = ?2, rating_deviation = ?3, rating_volatility = ?4 WHERE account_id = ?1")
+             "UPDATE profiles SET rating = ?2, rating_deviation = ?3, rating_volatility = ?4,"
+             " rated_games = MIN(rated_games + 1, 2147483647) WHERE account_id = ?1")
           .Bind(1, seat.id)
           .Bind(2, static_cast<std::int64_t>(std::llround(std::clamp(seat.rating->rating, 0.0, 1e9))))
           .Bind(3, seat.rating->deviation)
@@ -453,10 +479,12 @@ bool SqliteStore::SettleGame(const std::string& gameId, const std::vector<SeatSe
     if (seat.won) db_.Prepare(win).Bind(1, seat.id).Run();
     if (seat.lost) db_.Prepare(lose).Bind(1, seat.id).Run();
   }
-  db_.Prepare("UPDATE games SET finished_at = ?2, outcome = ?3 WHERE id = ?1")
+  bool rated = std::any_of(seats.begin(), seats.end(), [](const SeatSettlement& s) { return s.rating.has_value(); });
+  db_.Prepare("UPDATE games SET finished_at = ?2, outcome = ?3, rated = ?4 WHERE id = ?1")
       .Bind(1, gameId)
       .Bind(2, now)
       .Bind(3, outcome)
+      .Bind(4, std::int64_t{rated})
       .Run();
   tx.Commit();
   return true;
@@ -498,6 +526,42 @@ bool SqliteStore::SnapshotLeaderboard() {
       .Run();
   tx.Commit();
   return true;
+}
+
+namespace {
+constexpr const char* kRankedAccount =
+    "SELECT p.account_id, p.rating, p.rated_games, a.username FROM profiles p JOIN accounts a ON a.id = p.account_id";
+
+Ranking::Listed ReadListed(const sqlite::Statement& s) {
+  return {s.Int(0), ClampInt(s.Int(1)), ClampInt(s.Int(2)), s.Text(3)};
+}
+}  // namespace
+
+std::vector<Ranking::Listed> SqliteStore::RankedAccounts() {
+  auto& s = db_.Prepare(kRankedAccount);
+  std::vector<Ranking::Listed> out;
+  while (s.Step()) out.push_back(ReadListed(s));
+  return out;
+}
+
+std::optional<Ranking::Listed> SqliteStore::RankedAccount(AccountId id) {
+  auto& s = db_.Prepare(std::string(kRankedAccount) + " WHERE p.account_id = ?1").Bind(1, id);
+  std::optional<Ranking::Listed> out;
+  if (s.Step()) out = ReadListed(s);
+  s.Reset();
+  return out;
+}
+
+bool SqliteStore::RatedGameBetween(AccountId a, AccountId b, std::int64_t since) {
+  auto& s = db_.Prepare(
+                   "SELECT 1 FROM games WHERE rated = 1 AND finished_at > ?3 AND"
+                   " ((white_id = ?1 AND black_id = ?2) OR (white_id = ?2 AND black_id = ?1)) LIMIT 1")
+                .Bind(1, a)
+                .Bind(2, b)
+                .Bind(3, since);
+  bool found = s.Step();
+  s.Reset();
+  return found;
 }
 
 QXNetwork::Leaderboard SqliteStore::TopPlayers(int count) {

@@ -7,7 +7,7 @@ namespace server {
 
 class SqliteStore final : public Store {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // ":memory:" for tests. A missing file is created; one that exists but is empty only with
   // `initEmpty`, and one of another program's tables never: either would start with no
@@ -29,7 +29,8 @@ class SqliteStore final : public Store {
                                                      const QXNetwork::Configuration::DailyReward& rule) override;
   bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) override;
   int  VideoAdsSince(AccountId id, std::int64_t since) override;
-  bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) override;
+  bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta, std::int64_t clock) override;
+  std::optional<std::int64_t> OfflineClock(AccountId id) override;
   std::optional<Glicko>       LoadGlicko(AccountId id) override;
   bool                        StartGame(const RunningGame& game) override;
   bool                        SettleGame(const std::string& gameId, const std::vector<SeatSettlement>& seats,
@@ -38,6 +39,9 @@ class SqliteStore final : public Store {
   bool                        SnapshotLeaderboard() override;
   QXNetwork::Leaderboard      TopPlayers(int count) override;
   QXNetwork::LeaderboardEntry PlaceOf(AccountId id) override;
+  std::vector<Ranking::Listed>   RankedAccounts() override;
+  std::optional<Ranking::Listed> RankedAccount(AccountId id) override;
+  bool RatedGameBetween(AccountId a, AccountId b, std::int64_t since) override;
 
   int schemaVersion();
 

@@ -6,6 +6,7 @@
 #include "net/records/LeaderboardData.h"
 #include "net/records/Profile.h"
 #include "server/Glicko2.h"
+#include "server/Ranking.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace server {
-
-using AccountId = std::int64_t;
 
 struct NewGuest {
   std::string  accountUid;
@@ -99,7 +98,9 @@ class Store {
   virtual bool CreditVideoAd(AccountId id, const std::string& adUid, int coins, std::int64_t now) = 0;
   // Adverts credited to this account after `since`.
   virtual int  VideoAdsSince(AccountId id, std::int64_t since) = 0;
-  virtual bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta) = 0;
+  // Adds offline results and sets the account's offline clock (see Accounts::AddOfflineStats).
+  virtual bool AddOfflineStats(AccountId id, const QXNetwork::OfflineStats& delta, std::int64_t clock) = 0;
+  virtual std::optional<std::int64_t> OfflineClock(AccountId id) = 0;  // nothing for an unknown id
 
   virtual std::optional<Glicko> LoadGlicko(AccountId id) = 0;
   // Takes the entry cost from every player of the game and records it as running: all or
@@ -114,6 +115,12 @@ class Store {
   virtual bool                        SnapshotLeaderboard() = 0;  // true when a position changed
   virtual QXNetwork::Leaderboard      TopPlayers(int count) = 0;
   virtual QXNetwork::LeaderboardEntry PlaceOf(AccountId id) = 0;
+
+  // What the in-memory ranking is built from and kept up to date with.
+  virtual std::vector<Ranking::Listed>   RankedAccounts() = 0;
+  virtual std::optional<Ranking::Listed> RankedAccount(AccountId id) = 0;
+  // Whether a game between the two changed ratings after `since`.
+  virtual bool RatedGameBetween(AccountId a, AccountId b, std::int64_t since) = 0;
 };
 
 // Whole stacks earned after `elapsed` seconds; never faults on a non-positive interval.

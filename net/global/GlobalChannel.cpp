@@ -30,7 +30,17 @@ GlobalChannel::GlobalChannel(const std::shared_ptr<phoenix::Socket>& socket, con
   using namespace QXNetwork;
   Deliver<AccountResponse>("on_account_data", [](Delegate& d, const AccountResponse& r) { d.OnAccountData(r.account); });
   Deliver<ProfileResponse>("on_profile_data", [](Delegate& d, const ProfileResponse& r) { d.OnProfileData(r.profile); });
-  Deliver<LeaderboardData>("on_leaderboard", [](Delegate& d, const LeaderboardData& r) { d.OnLeaderboards(r); });
+  // The server sends the shared top and the player's own place apart, each only when it
+  // changed: a part left out keeps what was received last.
+  Subscribe("on_leaderboard", [this](const Json& payload) {
+    LeaderboardData record = leaderboard_;
+    bool            ok     = true;
+    if (payload.is_object() && payload.contains("global")) ok = Read("on_leaderboard", payload.at("global"), record.global);
+    if (ok && payload.is_object() && payload.contains("user")) ok = Read("on_leaderboard", payload.at("user"), record.user);
+    if (!ok) return;
+    leaderboard_ = record;
+    delegate_->OnLeaderboards(record);
+  });
   Deliver<CostsData>("on_costs_data", [](Delegate& d, const CostsData& r) { d.OnCostsData(r); });
   Deliver<Configuration>("on_configuration", [](Delegate& d, const Configuration& r) { d.OnConfiguration(r); });
   Deliver<OnlineMetrics>("on_metrics", [](Delegate& d, const OnlineMetrics& r) { d.OnMetrics(r); });

@@ -73,4 +73,5 @@ class GlobalChannel final : public QXChannel {
 
   EmptyDelegate empty_;
   Delegate* delegate_ = &empty_;
+  QXNetwork::LeaderboardData leaderboard_;  // the parts as last received
 };

@@ -28,6 +28,7 @@ class Recorder final : public GlobalChannel::Delegate {
   }
   void OnLeaderboards(const QXNetwork::LeaderboardData& l) override {
     calls.push_back("leaderboard:" + std::to_string(l.global.entries.size()));
+    boards.push_back(l);
   }
   void OnAccountData(const QXNetwork::Account& a) override { calls.push_back("account:" + a.username.value_or("-")); }
   void OnProfileData(const QXNetwork::Profile& p) override { profiles.push_back(p); calls.push_back("profile"); }
@@ -38,6 +39,7 @@ class Recorder final : public GlobalChannel::Delegate {
 
   std::vector<std::string> calls;
   std::vector<QXNetwork::Profile> profiles;
+  std::vector<QXNetwork::LeaderboardData> boards;
 };
 
 class GlobalChannelTest : public ::testing::Test {
@@ -94,6 +96,25 @@ TEST_F(GlobalChannelTest, ServerEventsReachTheDelegateAsRecords) {
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"account:zed", "profile", "leaderboard:1", "costs:9",
                                                        "configuration:60", "metrics:4"}));
   EXPECT_EQ(recorder.profiles.at(0).coins, 12);
+}
+
+// The server sends the shared top and the own place apart; the delegate always sees both.
+TEST_F(GlobalChannelTest, ALeaderboardPartLeftOutKeepsWhatWasReceivedLast) {
+  auto channel = Joined();
+  const std::string topic = channel->Topic();
+  auto entry = [](const char* name, int position) {
+    return Json{{"username", name}, {"rating", 1600}, {"delta", 0}, {"position", position}};
+  };
+  Server().ServerEvent(topic, "on_leaderboard", Json{{"global", {{"entries", Json::array({entry("ann", 1)})}}},
+                                                     {"user", {{"global", entry("me", 7)}}}});
+  Server().ServerEvent(topic, "on_leaderboard", Json{{"user", {{"global", entry("me", 6)}}}});
+  Server().ServerEvent(topic, "on_leaderboard", Json{{"global", {{"entries", Json::array({entry("bob", 1), entry("ann", 2)})}}}});
+  Server().ServerEvent(topic, "on_leaderboard", Json{{"user", {{"global", {{"position", "six"}}}}}});
+  ASSERT_EQ(recorder.boards.size(), 3u) << "a malformed part is dropped, not half-read";
+  EXPECT_EQ(recorder.boards[1].global.entries.at(0).username, "ann") << "the top stays";
+  EXPECT_EQ(recorder.boards[1].user.global.position, 6);
+  EXPECT_EQ(recorder.boards[2].global.entries.size(), 2u);
+  EXPECT_EQ(recorder.boards[2].user.global.position, 6) << "the own place stays";
 }
 
 TEST_F(GlobalChannelTest, AnEmptyProfilePayloadIsTheDefaultProfile) {

@@ -53,15 +53,18 @@ TEST(FrameCodec, MalformedFrames) {
 }
 
 TEST(FrameCodec, EncodesRepliesTheClientReads) {
-  Frame f{"3", "7", "global:abc", "phx_reply", ErrorReply(103, "topic mismatch", {{"profile_uid", "p1"}})};
+  Frame f{"3", "7", "global:abc", "phx_reply", ErrorReply(103, "topic mismatch", {{"profile_uid", "p1"}}), nullptr};
   EXPECT_EQ(EncodeFrame(f),
             R"(["3","7","global:abc","phx_reply",{"status":"error","response":{"code":103,"reason":"topic mismatch","info":{"profile_uid":"p1"}}}])");
-  Frame push{"3", nullptr, "global:abc", "on_metrics", Json::object()};
+  Frame push{"3", nullptr, "global:abc", "on_metrics", Json::object(), nullptr};
   EXPECT_EQ(EncodeFrame(push), R"(["3",null,"global:abc","on_metrics",{}])");
+  push.encodedPayload = std::make_shared<const std::string>(R"({"global":{"entries":[]}})");
+  EXPECT_EQ(EncodeFrame(push), R"(["3",null,"global:abc","on_metrics",{"global":{"entries":[]}}])")
+      << "a payload encoded once for many sockets stands in for the payload";
 }
 
 TEST(FrameCodec, BrokenBytesInOutgoingTextDoNotThrow) {
-  Frame f{nullptr, nullptr, "t", "e", {{"name", std::string("a\xff")}}};
+  Frame f{nullptr, nullptr, "t", "e", {{"name", std::string("a\xff")}}, nullptr};
   std::string text;
   EXPECT_NO_THROW(text = EncodeFrame(f));
   EXPECT_EQ(DecodeFrame(text).error, FrameError::None);

@@ -183,6 +183,41 @@ TEST_F(GlobalChannelTest, OfflineStatsAreAddedToTheProfile) {
   EXPECT_EQ(services->accounts.Profile(guest.id)->offlineStats.level0, (QXNetwork::Stat{4, 2}));
 }
 
+// A client cannot report more offline games than the time since its last report allows.
+TEST_F(GlobalChannelTest, OfflineGamesPastWhatTheTimeAllowsAreCutDown) {
+  Join();
+  const int perHour = services->settings.maxOfflineGamesPerHour;
+  auto report = [&](int wins, int loses) {
+    Json stats = {{"offline_stats", {{"level1", {{"wins", wins}, {"loses", loses}}}}}};
+    auto reply = Reply(client->Send("1", topic, "offline_stats", stats));
+    EXPECT_EQ(reply["status"], "ok");
+    return reply["response"]["credited"].get<int>();
+  };
+  struct Step {
+    std::int64_t at;  // seconds after the account was made
+    int          wins, loses;
+    int          credited;
+  };
+  // The account starts with an hour of credit; each report uses it up to the games credited.
+  const Step steps[] = {
+      {0, perHour / 2, 0, perHour / 2},
+      {0, perHour, perHour, perHour / 4 + perHour / 4},  // the rest of the hour, in proportion
+      {0, 5, 0, 0},                                      // nothing left
+      {1800, 1, 0, 1},
+      {1800, perHour, 0, perHour / 2 - 1},
+      {1800 + 400 * 24 * 3600, 100000, 0, 7 * 24 * perHour},  // credit stops at a week
+  };
+  int total = 0;
+  for (const Step& s : steps) {
+    now = kT0 + s.at;
+    int credited = report(s.wins, s.loses);
+    EXPECT_EQ(credited, s.credited) << "at " << s.at << " s: " << s.wins << " + " << s.loses;
+    total += credited;
+  }
+  auto stats = services->accounts.Profile(guest.id)->offlineStats.level1;
+  EXPECT_EQ(stats.wins + stats.loses, total);
+}
+
 TEST_F(GlobalChannelTest, UnknownEventsGetAnErrorAndTheChannelStays) {
   Join();
   auto reply = Reply(client->Send("1", topic, "fly_to_the_moon"));
@@ -205,15 +240,40 @@ TEST_F(GlobalChannelTest, ChangesReachEverySocketOfTheAccountOnly) {
   EXPECT_TRUE(stranger->Take().empty());
 }
 
-TEST_F(GlobalChannelTest, LeaderboardRefreshIsPushedToJoinedPlayers) {
+// A rated game's end sends the top as one shared frame and the own place apart, each only
+// to those for whom it changed.
+TEST_F(GlobalChannelTest, TheLeaderboardTopAndTheOwnPlaceArePushedOnlyWhenTheyChanged) {
   Join();
-  EXPECT_TRUE(services->accounts.RefreshLeaderboard());
-  auto out = client->Take();
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0][3], "on_leaderboard");
-  auto board = QXNetwork::FromJson<QXNetwork::LeaderboardData>(out[0][4]);
-  EXPECT_EQ(board.user.global.position, 1);
-  ASSERT_EQ(board.global.entries.size(), 1u);
-  EXPECT_FALSE(services->accounts.RefreshLeaderboard());
-  EXPECT_TRUE(client->Take().empty());
+  client->Take();
+  auto rate = [this](server::AccountId winner, server::AccountId loser, const std::string& game) {
+    services->accounts.StartGame(server::RunningGame{game, server::GameKind::Ranked, winner, loser, 0, 0});
+    auto w = *services->accounts.Rating(winner), l = *services->accounts.Rating(loser);
+    w.rating += 50;
+    l.rating -= 50;
+    services->accounts.SettleGame(game, {{winner, 0, w, true, false}, {loser, 0, l, false, true}}, "test");
+    return services->accounts.RefreshLeaderboard();
+  };
+  EXPECT_FALSE(services->accounts.RefreshLeaderboard()) << "nothing changed";
+  services->settings.leaderboardSize = 1;
+  auto other = Guest().id;
+  ASSERT_TRUE(rate(guest.id, other, "g1"));
+  auto boards = [this] {
+    std::vector<Json> out;
+    for (Json& frame : client->Take())
+      if (frame[3] == "on_leaderboard") out.push_back(std::move(frame));
+    return out;
+  };
+  auto out = boards();
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_FALSE(out[0][4].contains("user")) << "the top is the same frame for everyone";
+  ASSERT_EQ(out[0][4]["global"]["entries"].size(), 1u);
+  EXPECT_EQ(out[0][4]["global"]["entries"][0]["position"], 1) << "listed after its first rated game";
+  EXPECT_FALSE(out[1][4].contains("global"));
+  EXPECT_EQ(QXNetwork::FromJson<QXNetwork::LeaderboardUserData>(out[1][4]["user"]).global.position, 1);
+  // Two newcomers below this player and below a one-place top: nothing it sees changed.
+  auto c = Guest().id, d = Guest().id;
+  ASSERT_TRUE(rate(c, d, "g2"));
+  EXPECT_TRUE(boards().empty());
+  EXPECT_EQ(services->accounts.PlaceOf(c).position, 2);
+  EXPECT_EQ(services->accounts.PlaceOf(d).position, 4);
 }

@@ -130,27 +130,62 @@ TEST_F(MatchesTest, SurrenderSettlesCoinsRatingsStatsAndTheLeaderboard) {
   EXPECT_EQ(Coins(*t.white) + Coins(*t.black), coinsA + coinsB);
   EXPECT_EQ(services->accounts.Profile(t.white->id)->onlineStats.ranked.wins, 1);
   EXPECT_EQ(services->accounts.Profile(t.black->id)->onlineStats.ranked.loses, 1);
-  EXPECT_EQ(services->store.PlaceOf(t.white->id).position, 1);
+  EXPECT_EQ(services->accounts.PlaceOf(t.white->id).position, 1);
   // Nothing more is played on a finished game.
   EXPECT_EQ(ReplyOf(t.white->Send(t.topic, "play", {{"blocks", t.shadow.Move()}}))["status"], "error");
   EXPECT_EQ(ReplyOf(t.white->Send(t.topic, "surrender"))["status"], "error");
 }
 
+// The same two accounts change each other's ratings once a day; coins are settled as always.
+TEST_F(MatchesTest, RepeatedRatedGamesOfAPairWithinADayChangeNoRating) {
+  struct Game {
+    std::int64_t hoursLater;
+    bool         rated;
+  };
+  const Game games[] = {{0, true}, {1, false}, {23, false}, {25, true}, {26, false}};
+  auto wide              = Settings();
+  wide.matchmakingWindow = 10000;  // the pair meets again whatever their ratings became
+  Build(wide);
+  a                        = Player();
+  b                        = Player();
+  const std::int64_t start = now;
+  for (const Game& g : games) {
+    now           = start + g.hoursLater * 3600;
+    a             = Player(a.id);
+    b             = Player(b.id);
+    int  coins    = Coins(a) + Coins(b);
+    int  ratingA  = Rating(a);
+    auto t        = Start(a, b);
+    auto lost     = ResultOf(t.black->Send(t.topic, "surrender"));
+    t.white->client->Take();
+    EXPECT_EQ(lost.ratingDelta != 0, g.rated) << "after " << g.hoursLater << " h";
+    EXPECT_EQ(Rating(a) != ratingA, g.rated) << "after " << g.hoursLater << " h";
+    EXPECT_EQ(Coins(a) + Coins(b), coins) << "the pot is paid out either way";
+    now += 1000;  // past the rematch wait
+    scheduler->Advance(server::Millis(1000LL * services->settings.finishedGameKeepS + 1000));
+  }
+}
+
 TEST_F(MatchesTest, ARankedResultPushesTheLeaderboardEvenWhenNoPlaceMoves) {
-  // Both placed before the game; the one in first place wins, so the places stay.
-  services->accounts.RefreshLeaderboard();
+  // The one whose id places it first on equal ratings wins, so it enters the list first.
   for (Online* p : {&a, &b}) {
     p->Join("global:" + p->uid, {{"version", 4}});
     p->client->Take();
   }
   auto   t      = Start(a, b);
-  const bool whiteFirst = services->store.PlaceOf(t.white->id).position == 1;
+  const bool whiteFirst = services->accounts.PlaceOf(t.white->id).position == 1;
   Online& winner = whiteFirst ? *t.white : *t.black;
   Online& loser  = whiteFirst ? *t.black : *t.white;
   loser.Send(t.topic, "surrender");
-  auto pushed = PushOf(winner.client->Take(), "on_leaderboard");
-  ASSERT_TRUE(pushed.has_value()) << "the winner's board keeps the old ratings";
-  auto board = QXNetwork::FromJson<QXNetwork::LeaderboardData>(*pushed);
+  // The top and the own place come as separate parts.
+  QXNetwork::LeaderboardData board;
+  int                        parts = 0;
+  for (const Json& frame : winner.client->Take()) {
+    if (frame[3] != "on_leaderboard") continue;
+    if (frame[4].contains("global")) board.global = QXNetwork::FromJson<QXNetwork::Leaderboard>(frame[4]["global"]), ++parts;
+    if (frame[4].contains("user")) board.user = QXNetwork::FromJson<QXNetwork::LeaderboardUserData>(frame[4]["user"]), ++parts;
+  }
+  ASSERT_EQ(parts, 2) << "the winner's board keeps the old ratings";
   ASSERT_EQ(board.global.entries.size(), 2u);
   EXPECT_EQ(board.global.entries[0].rating, Rating(winner));
   EXPECT_GT(board.global.entries[0].rating, 1500);

@@ -87,9 +87,10 @@ class OnlineFixture : public ServicesFixture {
     return s;
   }
 
-  Online Player() {
+  // A new player, or a fresh connection of an existing one.
+  Online Player(server::AccountId id = 0) {
     Online p;
-    p.id     = Guest().id;
+    p.id     = id != 0 ? id : Guest().id;
     p.uid    = ProfileUid(p.id);
     p.client = Connect(p.id);
     return p;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace server;
 
 TEST(Settings, FileValuesOverlayTheDefaults) {
@@ -48,4 +50,29 @@ TEST(Settings, WrongValuesAreRefusedByName) {
       EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
     }
   }
+}
+
+// --help and the settings file read one list: each setting --help names is taken by the
+// file, with the default --help shows.
+TEST(Settings, EverySettingTheHelpListsIsTakenWithItsDefault) {
+  std::istringstream help(SettingsHelp());
+  std::string        line;
+  int                listed = 0;
+  while (std::getline(help, line)) {
+    auto open = line.find(" ("), close = line.find("): ");
+    ASSERT_NE(open, std::string::npos) << line;
+    ASSERT_NE(close, std::string::npos) << line;
+    std::string name = line.substr(2, open - 2), shown = line.substr(open + 2, close - open - 2);
+    ++listed;
+    if (shown == "{...}") continue;  // records: their members are checked above
+    ServerSettings s;
+    EXPECT_NO_THROW(ApplySettingsJson(Json{{name, Json::parse(shown)}}, s)) << name;
+  }
+  EXPECT_GT(listed, 0);
+  EXPECT_NE(SettingsHelp().find("max_connections ("), std::string::npos);
+  EXPECT_NE(SettingsHelp().find("max_video_ads_per_day ("), std::string::npos);
+  ServerSettings s;
+  ApplySettingsJson(Json::parse(R"({"max_video_ads_per_day": 3, "max_connections_per_address": 2})"), s);
+  EXPECT_EQ(s.maxVideoAdsPerDay, 3);
+  EXPECT_EQ(s.maxConnectionsPerAddress, 2u);
 }

@@ -175,13 +175,15 @@ TEST_F(StoreTest, OfflineStatsAccumulate) {
   QXNetwork::OfflineStats d;
   d.level0 = {2, 1};
   d.level4 = {0, 3};
-  EXPECT_TRUE(store_->AddOfflineStats(id, d));
-  EXPECT_TRUE(store_->AddOfflineStats(id, d));
+  EXPECT_TRUE(store_->AddOfflineStats(id, d, 10));
+  EXPECT_TRUE(store_->AddOfflineStats(id, d, 20));
+  EXPECT_EQ(store_->OfflineClock(id), 20);
   auto p = store_->LoadProfile(id);
   EXPECT_EQ(p->offlineStats.level0, (QXNetwork::Stat{4, 2}));
   EXPECT_EQ(p->offlineStats.level4, (QXNetwork::Stat{0, 6}));
   EXPECT_EQ(p->offlineStats.level2, (QXNetwork::Stat{0, 0}));
-  EXPECT_FALSE(store_->AddOfflineStats(4242, d));
+  EXPECT_FALSE(store_->AddOfflineStats(4242, d, 30));
+  EXPECT_FALSE(store_->OfflineClock(4242));
 }
 
 TEST_F(StoreTest, LeaderboardPositionsAndDeltasComeFromSnapshots) {
