@@ -58,9 +58,8 @@ const std::string kPlayOn = kToRankedGame +
 
 class LeaderboardTest : public OnlineFixture {
  protected:
-  // Everyone listed from the start, as this test has always seen the board.
   nlohmann::json ServerSettings() const override {
-    return {{"starting_rating", kStartRating}, {"leaderboard_refresh_seconds", 1}, {"leaderboard_min_rated_games", 0}};
+    return {{"starting_rating", kStartRating}, {"leaderboard_refresh_seconds", 1}};
   }
 };
 
