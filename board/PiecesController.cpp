@@ -84,10 +84,14 @@ PieceSpriteAnimation* PiecesController::Claim(Block square) {
   return piece;
 }
 
-PieceSpriteAnimation* PiecesController::Revive(Block square) {
+PieceSpriteAnimation* PiecesController::Revive(Block square, const std::array<ZKPiece, 64>& before) {
   auto it = deadPieces.find(square);
-  if (it == deadPieces.end() || it->second.empty())
-    throw std::out_of_range("no captured piece on " + square.ToString());
+  if (it == deadPieces.end() || it->second.empty()) {
+    // Taken before the board was loaded: its sprite never existed.
+    const ZKPiece& taken = before[static_cast<std::size_t>(square.index())];
+    if (taken.type == ePieceType_Null) throw std::out_of_range("no captured piece on " + square.ToString());
+    return Spawn(square, taken, true);
+  }
   PieceSpriteAnimation* piece = it->second.back();
   it->second.pop_back();
   livePieces[square] = piece;
@@ -107,14 +111,14 @@ MoveContext PiecesController::Apply(const ::Move& move) {
   return context;
 }
 
-MoveContext PiecesController::Undo(const ::Move& move) {
+MoveContext PiecesController::Undo(const ::Move& move, const std::array<ZKPiece, 64>& before) {
   MoveContext context;
   context.move = move;
   PieceSpriteAnimation* piece = GetPiece(move.destination());
   Move(piece, move.start);
   if (move.appetite())
     for (const Step& step : move.steps)
-      if (step.eats) context.claims.push_back(Revive(*step.eats));
+      if (step.eats) context.claims.push_back(Revive(*step.eats, before));
   context.movingPiece = piece;
   return context;
 }

@@ -35,7 +35,7 @@ class PiecesController : public IPiecesController {
   void AssignAvailableMoves(const std::vector<Move>& moves) override;
   void AssignAvailableMoves(std::vector<std::unique_ptr<TileRoot>> roots);
   MoveContext Apply(const Move& move) override;
-  MoveContext Undo(const Move& move) override;
+  MoveContext Undo(const Move& move, const std::array<ZKPiece, 64>& before) override;
   void AnimateMove(const MoveContext& context, bool reverse) override;
   void Promote(Block square) override;
   void Demote(PieceSpriteAnimation* piece) override;
@@ -47,7 +47,7 @@ class PiecesController : public IPiecesController {
   PieceSpriteAnimation* Spawn(Block block, ZKPiece piece, bool quiet = false);
   void Move(PieceSpriteAnimation* piece, Block destination);
   PieceSpriteAnimation* Claim(Block square);
-  PieceSpriteAnimation* Revive(Block square);
+  PieceSpriteAnimation* Revive(Block square, const std::array<ZKPiece, 64>& before);
   void AssignClaim(Tile& tile);
 
  private:

@@ -95,7 +95,7 @@ void ReviewBoard::Back() {
   --ply_;
   const Move& move = record_->moves[ply_];
   if (pieces_) {
-    MoveContext context = pieces_->Undo(move);
+    MoveContext context = pieces_->Undo(move, positions_[ply_].board());
     pieces_->AnimateMove(context, true);
     if (PlayedMove::Promotes(positions_[ply_], move)) pieces_->Demote(context.movingPiece);
   }

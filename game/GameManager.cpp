@@ -152,7 +152,7 @@ void GameManager::HandleUndo(const GameEvents::Undo& event) {
   if (!shownMoves_.empty()) shownMoves_.pop_back();
   ShowMoves();
   if (!piecesController) return;
-  MoveContext context = piecesController->Undo(event.undoFrame.move);
+  MoveContext context = piecesController->Undo(event.undoFrame.move, event.undoFrame.state.board());
   piecesController->AnimateMove(context, true);
   if (event.undoFrame.promotes) piecesController->Demote(context.movingPiece);
 }

@@ -32,7 +32,9 @@ class IPiecesController {
   virtual void AssignAvailableMoves(const std::vector<Move>& moves) = 0;
   // Bookkeeping of a move done or taken back: the travelling piece and its captures.
   virtual MoveContext Apply(const Move& move) = 0;
-  virtual MoveContext Undo(const Move& move) = 0;
+  // `before` is the position the move was played from: a continued game's captures were
+  // never shown, so their pieces come back from it.
+  virtual MoveContext Undo(const Move& move, const std::array<ZKPiece, 64>& before) = 0;
   // Animates the travelling piece along the whole move (backward when `reverse`).
   virtual void AnimateMove(const MoveContext& context, bool reverse) = 0;
   // The piece on `square` becomes a king, with its promotion animation.

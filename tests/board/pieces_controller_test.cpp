@@ -45,12 +45,13 @@ class PiecesTest : public boardtest::BoardFixture {
  protected:
   PiecesTest() {
     pieces = Pieces();
-    pieces->LoadBoard(boardtest::Position({{{1, 1}, eColor_White},
-                                           {{2, 2}, eColor_Black},
-                                           {{4, 4}, eColor_Black},
-                                           {{6, 4}, eColor_Black, ePieceType_King},
-                                           {{0, 7}, eColor_White}}));
+    pieces->LoadBoard(start);
   }
+  const std::array<ZKPiece, 64> start = boardtest::Position({{{1, 1}, eColor_White},
+                                                             {{2, 2}, eColor_Black},
+                                                             {{4, 4}, eColor_Black},
+                                                             {{6, 4}, eColor_Black, ePieceType_King},
+                                                             {{0, 7}, eColor_White}});
   std::unique_ptr<QXLogic::PiecesController> pieces;
 };
 
@@ -85,6 +86,20 @@ TEST_F(PiecesTest, TheBoardFillsColumnByColumnToOneSound) {
   EXPECT_EQ(first->object().name(), "PieceSprite");
 }
 
+TEST_F(PiecesTest, UndoingACaptureMadeBeforeTheBoardWasLoadedBringsThePiecesBack) {
+  // A continued game: the board shows the position after the capture, no taken pieces.
+  pieces->LoadBoard(boardtest::Position({{{7, 3}, eColor_White}, {{0, 7}, eColor_White}}));
+  Settle();
+  MoveContext undone = pieces->Undo(kTriple, start);
+  ASSERT_EQ(undone.claims.size(), 3u);
+  for (Block square : {Block(2, 2), Block(4, 4), Block(6, 4)}) {
+    PieceSpriteAnimation* back = pieces->GetPiece(square);
+    EXPECT_EQ(back->color, eColor_Black) << square.ToString();
+    EXPECT_EQ(back->king(), square == Block(6, 4)) << square.ToString();
+  }
+  EXPECT_EQ(pieces->GetPiece({1, 1}), undone.movingPiece);
+}
+
 TEST_F(PiecesTest, ApplyAndUndoKeepTheBookkeepingInStepOrder) {
   Settle();
   PieceSpriteAnimation* mover = pieces->GetPiece({1, 1});
@@ -99,7 +114,7 @@ TEST_F(PiecesTest, ApplyAndUndoKeepTheBookkeepingInStepOrder) {
   EXPECT_THROW(pieces->GetPiece({2, 2}), std::out_of_range);
   EXPECT_EQ(pieces->deadPieces.at({4, 4}).back(), victims[1]);
 
-  MoveContext undone = pieces->Undo(kTriple);
+  MoveContext undone = pieces->Undo(kTriple, start);
   EXPECT_EQ(undone.movingPiece, mover);
   EXPECT_EQ(undone.claims, victims);
   EXPECT_EQ(pieces->GetPiece({1, 1}), mover);
@@ -117,13 +132,14 @@ TEST_F(PiecesTest, OneSquareCapturedTwiceComesBackLatestFirst) {
   PieceSpriteAnimation* firstVictim = pieces->GetPiece({2, 2});
   pieces->Claim({2, 2});
   pieces->Spawn({2, 2}, {eColor_Black, ePieceType_Reg});
+  const std::array<ZKPiece, 64> none{};  // nothing to bring back from
   PieceSpriteAnimation* secondVictim = pieces->Claim({2, 2});
-  EXPECT_EQ(pieces->Revive({2, 2}), secondVictim);
+  EXPECT_EQ(pieces->Revive({2, 2}, none), secondVictim);
   pieces->Claim({2, 2});
   EXPECT_EQ(pieces->deadPieces.at({2, 2}).size(), 2u);
-  pieces->Revive({2, 2});
-  EXPECT_EQ(pieces->Revive({2, 2}), firstVictim);
-  EXPECT_THROW(pieces->Revive({2, 2}), std::out_of_range);
+  pieces->Revive({2, 2}, none);
+  EXPECT_EQ(pieces->Revive({2, 2}, none), firstVictim);
+  EXPECT_THROW(pieces->Revive({2, 2}, none), std::out_of_range);
 }
 
 TEST_F(PiecesTest, AThreeCaptureMoveHopsThreeTimesAndHoldsTheGameToTheEnd) {
@@ -162,7 +178,7 @@ TEST_F(PiecesTest, UndoHopsBackAndTheLastCaptureRevivesAtTheFirstLanding) {
   pieces->AnimateMove(context, false);
   Settle();
   Events events;
-  MoveContext back = pieces->Undo(kTriple);
+  MoveContext back = pieces->Undo(kTriple, start);
   pieces->AnimateMove(back, true);
   const float hop = PieceSpriteAnimation::ClipLength("CubePrejump") + PieceSpriteAnimation::kJumpDuration;
   Wait(hop + 0.05);

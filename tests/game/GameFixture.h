@@ -73,7 +73,7 @@ class FakePieces final : public IPiecesController {
     Put(move.destination().index(), PieceId(context.movingPiece));
     return context;
   }
-  MoveContext Undo(const Move& move) override {
+  MoveContext Undo(const Move& move, const std::array<ZKPiece, 64>&) override {
     log_.push_back("pieces.Undo" + move.ToString());
     MoveContext context{move, PieceHandle(Take(move.destination().index())), {}};
     Put(move.start.index(), PieceId(context.movingPiece));
